@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+// The request kind passed to the result events; a GET is the only one this program makes.
+enum class CmdType { CmdGET };
+
+using TResultEvent = std::function<void(CmdType)>;
+
+// HTTP/1.0 client for one exchange at a time. Get() runs the whole exchange before it
+// returns, waiting in a nested event loop so that the caller's window stays live. It fires
+// exactly one of OnSuccess / OnFailure from inside the call, after the whole body has been
+// read, and raises ESockError when the exchange itself fails.
+class TNMHTTP : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kDefaultTimeOutMs = 30'000;
+    static constexpr qint64 kDefaultMaxBodySize = qint64{64} * 1024 * 1024;
+    static constexpr int kMaxRedirects = 5;
+
+    explicit TNMHTTP(QObject* owner = nullptr);
+    ~TNMHTTP() override;
+
+    // Fetches an "http://host[:port]/path" address. Throws ESockError on failure, EAbort when
+    // Abort() was called while it waited.
+    void Get(const QString& url);
+
+    // Abandons a running exchange: the waiting Get() raises EAbort. No effect when idle.
+    void Abort();
+    bool Busy() const noexcept;
+
+    // The final answer's body and its status line plus header lines, as received.
+    const QByteArray& Body() const noexcept { return body_; }
+    const QByteArray& Header() const noexcept { return header_; }
+
+    TResultEvent OnSuccess;
+    TResultEvent OnFailure;
+
+    // Longest wait without progress (resolving, connecting, between two received pieces).
+    int TimeOut = kDefaultTimeOutMs;
+    // Largest body accepted before the exchange is ended with an error.
+    qint64 MaxBodySize = kDefaultMaxBodySize;
+
+private:
+    class Exchange;
+    std::unique_ptr<Exchange> running_;
+    QByteArray body_ = "Default.htm";
+    QByteArray header_ = "Head.txt";
+};
