@@ -1,0 +1,109 @@
+#include "query/profile_parser.h"
+
+#include "query/response_lines.h"
+#include "query/text_ops.h"
+
+namespace {
+
+constexpr QByteArrayView kServerErrorMarker("PHP has encountered an Access Violation at");
+
+// One value between two markers of the same line. `startOffset` counts from the start marker's
+// first character to the value's; `endMargin` from the start marker's first character to the
+// end marker's, less the value. Their difference is the markup between the value and the end
+// marker.
+struct Cut {
+    QByteArrayView search;  // empty: cut from the line the previous search found
+    QByteArrayView startMarker;
+    qsizetype startOffset;
+    QByteArrayView endMarker;
+    qsizetype endMargin;
+};
+
+// Profile rows: ten bytes of markup (closing the label's cell, opening the value's) follow each
+// row's label before its value, and twenty-two (closing the row, opening the next one and its
+// label cell) separate the value from the next row's label.
+constexpr Cut kUid{"UID:", "UID:", 14, "Level:", 36};
+constexpr Cut kLevel{"Level:", "Level:", 16, "EXP:", 38};
+constexpr Cut kExperience{"EXP:", "EXP:", 14, "Rank:", 36};
+constexpr Cut kRank{"Rank:", "Rank:", 15, "Location:", 37};
+// The name stands seven bytes past the table's class name and twenty-six before "UID:".
+constexpr Cut kName{"playerparticulars", "playerparticulars", 24, "UID:", 50};
+// The statistics row: wins right after the "Losses" header cells, then losses and percentage.
+constexpr Cut kWins{"Losses", "Losses", 53, "</td>", 53};
+constexpr Cut kLosses{{}, "</td>", 13, "<td><font color=", 22};
+constexpr Cut kWinPercentage{{}, "<td><font color=", 22, "</font></td>", 22};
+
+constexpr QByteArrayView kCountryLine("Location:");
+constexpr QByteArrayView kCountryMarker("country=");
+constexpr qsizetype kCountryCodeLength = 2;
+
+class PageCutter {
+public:
+    explicit PageCutter(const ResponseLines& lines) : lines_(lines) {}
+
+    // Only the field searches choose the line the cuts read; this scan just reports.
+    std::optional<QByteArray> FindServerError() const {
+        const int index = FirstLineWith(kServerErrorMarker);
+        if (index < 0) return std::nullopt;
+        return lines_.Line(index).toByteArray();
+    }
+
+    QByteArray CutField(const Cut& cut) {
+        if (!cut.search.isEmpty()) Search(cut.search);
+        // Before any search has found a line there is nothing to cut from.
+        if (found_ < 0) return {};
+        const QByteArrayView line = lines_.Line(found_);
+        const qsizetype start = text::Pos(cut.startMarker, line);
+        const qsizetype end = text::Pos(cut.endMarker, line);
+        return text::Copy(line, start + cut.startOffset, end - start - cut.endMargin);
+    }
+
+    // "Location:" only picks the line; the code is counted from "country=" alone.
+    QByteArray CutCountry(QByteArrayView noCountry) {
+        if (!Search(kCountryLine)) return {};
+        const QByteArrayView line = lines_.Line(found_);
+        const qsizetype start = text::Pos(kCountryMarker, line) + kCountryMarker.size();
+        QByteArray code = text::Copy(line, start, kCountryCodeLength);
+        return code == noCountry ? QByteArray() : code;
+    }
+
+private:
+    int FirstLineWith(QByteArrayView marker) const {
+        for (int index = 0; index < lines_.Count(); ++index) {
+            if (text::Pos(marker, lines_.Line(index)) != 0) return index;
+        }
+        return -1;
+    }
+
+    // The topmost line holding the marker becomes the found line; a failed search keeps the
+    // previous one, so the next field is cut from the line an earlier search found.
+    bool Search(QByteArrayView marker) {
+        const int index = FirstLineWith(marker);
+        if (index >= 0) found_ = index;
+        return index >= 0;
+    }
+
+    const ResponseLines& lines_;
+    int found_ = -1;
+};
+
+}  // namespace
+
+ProfileCuts ParseProfilePage(const ResponseLines& lines, QByteArrayView noCountry) {
+    PageCutter cutter(lines);
+    ProfileCuts cuts;
+    cuts.serverError = cutter.FindServerError();
+    auto set = [&cuts](ProfileField f, QByteArray value) {
+        cuts.fields[static_cast<size_t>(f)] = std::move(value);
+    };
+    set(ProfileField::Uid, cutter.CutField(kUid));
+    set(ProfileField::Level, cutter.CutField(kLevel));
+    set(ProfileField::Experience, cutter.CutField(kExperience));
+    set(ProfileField::Rank, cutter.CutField(kRank));
+    set(ProfileField::Country, cutter.CutCountry(noCountry));
+    set(ProfileField::Name, cutter.CutField(kName));
+    set(ProfileField::Wins, cutter.CutField(kWins));
+    set(ProfileField::Losses, cutter.CutField(kLosses));
+    set(ProfileField::WinPercentage, cutter.CutField(kWinPercentage));
+    return cuts;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <array>
+#include <optional>
+
+class ResponseLines;
+
+// The nine values of a profile page, in the order the window fills its labels.
+enum class ProfileField { Uid, Level, Experience, Rank, Country, Name, Wins, Losses, WinPercentage };
+inline constexpr int kProfileFieldCount = 9;
+
+struct ProfileCuts {
+    // The whole line of the site's PHP crash message, when the page holds one.
+    std::optional<QByteArray> serverError;
+    std::array<QByteArray, kProfileFieldCount> fields;
+
+    const QByteArray& operator[](ProfileField f) const { return fields[static_cast<size_t>(f)]; }
+};
+
+// The text the site puts where a player has no country; shown as nothing.
+inline constexpr QByteArrayView kNoCountryCut("\">");
+
+// Cuts the profile fields out of the page's lines. The page is not parsed as HTML: each value
+// is cut from the first line holding its marker, at fixed distances from the markers, and is
+// returned exactly as cut. `noCountry` is the country cut that stands for "no country".
+ProfileCuts ParseProfilePage(const ResponseLines& lines, QByteArrayView noCountry = kNoCountryCut);

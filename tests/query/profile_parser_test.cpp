@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "query/profile_parser.h"
+#include "query/response_lines.h"
+
+namespace {
+
+using F = ProfileField;
+
+// A profile line as the ladder's template writes it: the name block and the profile rows on
+// one line, each value at its fixed distance from the markers.
+QByteArray ProfileLine(const QByteArray& name = "Vasya", const QByteArray& uid = "807",
+                       const QByteArray& level = "12", const QByteArray& exp = "34567",
+                       const QByteArray& rank = "89", const QByteArray& country = "RU") {
+    return "<table class=\"playerparticulars\">  <b>" + name + "</b></th></tr>    " +
+           "<tr><td>UID: </td><td>" + uid + "</td></tr>    " +
+           "<tr><td>Level: </td><td>" + level + "</td></tr>    " +
+           "<tr><td>EXP: </td><td>" + exp + "</td></tr>    " +
+           "<tr><td>Rank: </td><td>" + rank + "</td></tr>    " +
+           "<tr><td>Location: </td><td><img src=\"flag.php?country=" + country + "\"></td></tr>";
+}
+
+QByteArray StatsLine(const QByteArray& wins = "61", const QByteArray& losses = "39",
+                     const QByteArray& pct = "61%") {
+    return "<tr><th>Wins</th><th>Losses</th><th>Win percentage</th></tr>      <tr><td>" + wins +
+           "</td> <td><i>" + losses + "</i></td><td><font color=\"red\">" + pct + "</font></td>";
+}
+
+QByteArray Page(std::initializer_list<QByteArray> lines) {
+    QByteArray page;
+    for (const QByteArray& line : lines) page += line + "\r\n";
+    return page;
+}
+
+ProfileCuts Parse(const QByteArray& body) {
+    ResponseLines lines;
+    lines.SetText(body);
+    return ParseProfilePage(lines);
+}
+
+TEST(ProfileParserTest, CutsAllNineFieldsOfAProfilePage) {
+    const ProfileCuts cuts =
+        Parse(Page({"<html><head><title>Player</title></head>", ProfileLine(), StatsLine(), "</html>"}));
+    EXPECT_FALSE(cuts.serverError);
+    const std::map<F, QByteArray> expected = {
+        {F::Name, "Vasya"}, {F::Uid, "807"},  {F::Level, "12"},  {F::Experience, "34567"},
+        {F::Rank, "89"},    {F::Country, "RU"}, {F::Wins, "61"}, {F::Losses, "39"},
+        {F::WinPercentage, "61%"},
+    };
+    for (const auto& [field, value] : expected) EXPECT_EQ(cuts[field], value) << int(field);
+}
+
+TEST(ProfileParserTest, WorkedExampleOfTheUidCut) {
+    // "UID:" at 5 and "Level:" at 60: the value is the characters at positions 19 to 37.
+    QByteArray line = "abcdUID:" + QByteArray(51, '.') + "Level:";
+    for (int pos = 19; pos <= 37; ++pos) line[pos - 1] = static_cast<char>('A' + (pos - 19));
+    ASSERT_EQ(line.indexOf("Level:") + 1, 60);
+    EXPECT_EQ(Parse(line)[F::Uid], "ABCDEFGHIJKLMNOPQRS");
+}
+
+struct EdgeCase {
+    const char* name;
+    QByteArray page;
+    std::map<F, QByteArray> fields;  // only the fields the case is about
+    std::optional<QByteArray> serverError = std::nullopt;
+};
+
+const QByteArray kCrash = "<b>PHP has encountered an Access Violation at 0040B2C1</b>";
+
+const EdgeCase kEdgeCases[] = {
+    {"empty_store_gives_empty_fields", "",
+     {{F::Name, ""}, {F::Uid, ""}, {F::Country, ""}, {F::Wins, ""}, {F::WinPercentage, ""}}},
+    {"no_uid_line_gives_empty_cuts", Page({"<html>", "<body>nothing here</body>"}),
+     {{F::Uid, ""}, {F::Level, ""}, {F::Name, ""}, {F::Wins, ""}, {F::Losses, ""}, {F::Country, ""}}},
+    {"server_error_shown_once_fields_still_cut",
+     Page({kCrash, ProfileLine(), kCrash + " again", StatsLine()}),
+     {{F::Uid, "807"}, {F::Wins, "61"}}, kCrash},
+    {"server_error_line_is_no_found_line", Page({kCrash + " Level:"}), {{F::Uid, ""}},
+     kCrash + " Level:"},
+    {"lowercase_server_error_is_not_recognised",
+     Page({"php has encountered an access violation at 1", ProfileLine()}), {{F::Uid, "807"}}},
+    {"lowercase_marker_is_not_recognised", Page({"uid: </td><td>1</td></tr>    <tr><td>Level:"}),
+     {{F::Uid, ""}}},
+    {"topmost_line_with_the_marker_wins",
+     Page({ProfileLine("First", "1"), ProfileLine("Second", "2"), StatsLine("5"), StatsLine("6")}),
+     {{F::Name, "First"}, {F::Uid, "1"}, {F::Wins, "5"}}},
+    {"first_occurrence_on_a_line_counts", Page({StatsLine("7", "8", "9%") + "<td><font color=\"red\">1%</font></td>"}),
+     {{F::Wins, "7"}, {F::Losses, "8"}, {F::WinPercentage, "9%"}}},
+    {"end_marker_before_start_marker", Page({"Level: x UID: </td><td>807</td></tr>"}), {{F::Uid, ""}}},
+    {"end_marker_too_close", Page({"UID:" + QByteArray(32, '.') + "Level:"}), {{F::Uid, ""}}},
+    {"end_marker_one_past_the_margin", Page({"UID:" + QByteArray(10, '.') + "V" + QByteArray(22, '.') + "Level:"}),
+     {{F::Uid, "V"}}},
+    {"level_on_its_own_line_leaves_uid_empty",
+     Page({"UID: </td><td>807</td></tr>", "<tr><td>Level: </td><td>12</td></tr>    <tr><td>EXP:"}),
+     {{F::Uid, ""}, {F::Level, "12"}}},
+    {"failed_search_falls_back_to_previous_line",
+     Page({"UID:" + QByteArray(11, '.') + "L9" + QByteArray(22, '.') + "EXP:"}), {{F::Level, "L9"}}},
+    {"failed_search_with_no_end_marker_is_empty", Page({"UID: </td><td>807</td></tr>"}),
+     {{F::Level, ""}, {F::Experience, ""}}},
+    {"marker_past_4096_bytes_is_not_seen", Page({QByteArray(4096, ' ') + ProfileLine()}),
+     {{F::Uid, ""}, {F::Name, ""}}},
+    {"no_country_shows_empty", Page({ProfileLine("N", "1", "2", "3", "4", "")}), {{F::Country, ""}}},
+    {"country_starting_with_quote_is_shown", Page({ProfileLine("N", "1", "2", "3", "4", "\"x")}),
+     {{F::Country, "\"x"}}},
+    {"country_cut_past_end_of_line", Page({"Location: country=R"}), {{F::Country, "R"}}},
+    {"country_marker_at_end_of_line", Page({"Location: country="}), {{F::Country, ""}}},
+    {"location_without_country_marker", Page({"Location: somewhere"}), {{F::Country, "n:"}}},
+    {"no_location_line", Page({ProfileLine().replace("Location:", "Place:")}), {{F::Country, ""}}},
+    {"html_in_a_value_is_cut_as_is", Page({ProfileLine("<b>x</b>")}), {{F::Name, "<b>x</b>"}}},
+};
+
+class ProfileEdgeTest : public testing::TestWithParam<EdgeCase> {};
+
+TEST_P(ProfileEdgeTest, CutsAsTheMarkersSay) {
+    const EdgeCase& c = GetParam();
+    const ProfileCuts cuts = Parse(c.page);
+    EXPECT_EQ(cuts.serverError, c.serverError);
+    for (const auto& [field, value] : c.fields) {
+        EXPECT_EQ(cuts[field].toStdString(), value.toStdString()) << "field " << int(field);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ProfileEdgeTest, testing::ValuesIn(kEdgeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

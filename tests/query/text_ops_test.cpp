@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include "query/text_ops.h"
+
+namespace {
+
+struct CopyCase {
+    const char* name;
+    QByteArray line;
+    qsizetype start;
+    qsizetype count;
+    QByteArray result;
+};
+
+const CopyCase kCopyCases[] = {
+    {"plain_middle", "abcdef", 2, 3, "bcd"},
+    {"count_reduced_to_the_end", "abcdef", 5, 10, "ef"},
+    {"start_below_one_keeps_the_count", "abcdef", -3, 2, "ab"},
+    {"start_past_the_end", "abcdef", 7, 1, ""},
+    {"negative_count", "abcdef", 1, -1, ""},
+    {"zero_count", "abcdef", 1, 0, ""},
+    {"empty_line", "", 1, 5, ""},
+};
+
+class CopyTest : public testing::TestWithParam<CopyCase> {};
+
+TEST_P(CopyTest, FollowsTheSubstringRules) {
+    const CopyCase& c = GetParam();
+    EXPECT_EQ(text::Copy(c.line, c.start, c.count), c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, CopyTest, testing::ValuesIn(kCopyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PosTest, FindsTheLeftmostExactMatchFromOne) {
+    EXPECT_EQ(text::Pos("b", "abcb"), 2);
+    EXPECT_EQ(text::Pos("B", "abcb"), 0);
+    EXPECT_EQ(text::Pos("", "abc"), 0);
+    EXPECT_EQ(text::Pos("abc", ""), 0);
+    EXPECT_EQ(text::Pos("abcd", "abc"), 0);
+}
+
+}  // namespace
