@@ -1,0 +1,112 @@
+#include "app/main_form.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+#include "app/memo.h"
+#include "platform/gui/application.h"
+#include "platform/gui/label.h"
+#include "query/ladder_address.h"
+#include "query/ladder_host.h"
+#include "query/profile_parser.h"
+#include "query/windows1251.h"
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+constexpr char kCarriageReturn = 13;
+constexpr char kLineFeed = 10;
+
+// The character a key press types into a box, as the keyboard layer reports it: Ctrl+Enter
+// types a line feed, any other Enter a carriage return.
+char TypedCharacter(const QKeyEvent& event) {
+    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) {
+        return event.modifiers().testFlag(Qt::ControlModifier) ? kLineFeed : kCarriageReturn;
+    }
+    const QString text = event.text();
+    return text.isEmpty() ? 0 : static_cast<char>(text.front().toLatin1());
+}
+
+}  // namespace
+
+TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
+    MainForm = this;
+    CreateControls();
+    WireEvents();
+}
+
+TMainForm::~TMainForm() {
+    if (MainForm == this) MainForm = nullptr;
+}
+
+// Every handler is entered through the application object, which shows what escapes it.
+void TMainForm::WireEvents() {
+    NMHTTP1->OnSuccess = [this](CmdType cmd) { NMHTTP1Success(cmd); };
+    NMHTTP1->OnFailure = [this](CmdType cmd) { NMHTTP1Failure(cmd); };
+    connect(LadderInfo, &QPushButton::clicked, this,
+            [this] { Application->Dispatch([this] { LadderInfoClick(LadderInfo); }); });
+    UserNameUIDEdit->installEventFilter(this);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == UserNameUIDEdit && event->type() == QEvent::KeyPress) {
+        char key = TypedCharacter(*static_cast<QKeyEvent*>(event));
+        if (key != 0) Application->Dispatch([&] { UserNameUIDEditKeyPress(watched, key); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!placed_) CenterOnDesktop();
+    placed_ = true;
+}
+
+// A close while a query waits abandons the exchange, so the window goes at once.
+void TMainForm::closeEvent(QCloseEvent* event) {
+    NMHTTP1->Abort();
+    QWidget::closeEvent(event);
+}
+
+void TMainForm::CenterOnDesktop() {
+    const QRect desktop = screen()->virtualGeometry();
+    const QSize outer = frameGeometry().size();
+    const int left = std::max(0, (desktop.width() - outer.width()) / 2);
+    const int top = std::max(0, (desktop.height() - outer.height()) / 2);
+    move(left, top);
+}
+
+void TMainForm::NMHTTP1Failure(CmdType) { Memo1->SetText(NMHTTP1->Body()); }
+
+void TMainForm::NMHTTP1Success(CmdType) { Memo1->SetText(NMHTTP1->Body()); }
+
+void TMainForm::UserNameUIDEditKeyPress(QObject*, char& Key) {
+    if (Key == kCarriageReturn) LadderInfo->click();
+}
+
+void TMainForm::LadderInfoClick(QObject*) {
+    const QueryMode mode = UserNameRB->isChecked() ? QueryMode::ByName : QueryMode::ByUid;
+    Edit1->setText(RequestAddress(mode, UserNameUIDEdit->text(), LadderHost()));
+    NMHTTP1->Get(Edit1->text());
+    const QByteArray noCountry = EncodeWindows1251(Label18->Caption()).value_or(QByteArray());
+    ShowProfile(ParseProfilePage(Memo1->Lines(), noCountry));
+}
+
+// The site's crash line comes first, and the fields only once the user has read it.
+void TMainForm::ShowProfile(const ProfileCuts& cuts) {
+    if (cuts.serverError) Application->MessageBox(DecodeWindows1251(*cuts.serverError));
+    const std::pair<ProfileField, TLabel*> targets[] = {
+        {ProfileField::Uid, Label9},         {ProfileField::Level, Label10},
+        {ProfileField::Experience, Label11}, {ProfileField::Rank, Label12},
+        {ProfileField::Country, Label13},    {ProfileField::Name, Label17},
+        {ProfileField::Wins, Label14},       {ProfileField::Losses, Label15},
+        {ProfileField::WinPercentage, Label16},
+    };
+    for (const auto& [field, label] : targets) label->SetCaption(DecodeWindows1251(cuts[field]));
+}

@@ -1,0 +1,87 @@
+#include "platform/gui/application.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/exception.h"
+#include "platform/gui/tool_tip_style.h"
+
+TApplication* Application = nullptr;
+
+namespace {
+
+bool IsAbort(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const EAbort&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Focus does not come back by itself when a modal box closes; the box's caller restores it.
+class FocusKeeper {
+public:
+    FocusKeeper() : window_(QApplication::activeWindow()), focus_(QApplication::focusWidget()) {}
+    ~FocusKeeper() {
+        if (window_) window_->activateWindow();
+        if (focus_) focus_->setFocus(Qt::OtherFocusReason);
+    }
+
+private:
+    QPointer<QWidget> window_;
+    QPointer<QWidget> focus_;
+};
+
+void ShowBox(QMessageBox::Icon icon, const QString& title, const QString& text) {
+    FocusKeeper keeper;
+    QMessageBox box(icon, title, text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+}  // namespace
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    Application = this;
+    setStyle(new ToolTipStyle(style()->name()));
+}
+
+TApplication::~TApplication() {
+    delete mainForm_;
+    Application = nullptr;
+}
+
+void TApplication::SetTitle(const QString& title) {
+    // Not the display name: Qt would append that to every window's caption.
+    title_ = title;
+}
+
+int TApplication::Run() {
+    if (mainForm_) mainForm_->show();
+    exec();
+    return 0;
+}
+
+void TApplication::HandleException(std::exception_ptr error) noexcept {
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+    if (IsAbort(error)) return;
+    ShowException(error);
+}
+
+void TApplication::ShowException(std::exception_ptr error) noexcept {
+    try {
+        ShowErrorBox(ErrorDisplayText(MessageOf(error)));
+    } catch (...) {
+        // Nothing is left to report an error in showing an error.
+    }
+}
+
+void TApplication::ShowErrorBox(const QString& text) {
+    ShowBox(QMessageBox::Critical, title_, text);
+}
+
+void TApplication::MessageBox(const QString& text) { ShowBox(QMessageBox::NoIcon, title_, text); }
