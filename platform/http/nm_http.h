@@ -9,6 +9,9 @@
 // The request kind passed to the result events; a GET is the only one this program makes.
 enum class CmdType { CmdGET };
 
+class HttpExchange;
+class HttpResponseReader;
+
 using TResultEvent = std::function<void(CmdType)>;
 
 // HTTP/1.0 client for one exchange at a time. Get() runs the whole exchange before it
@@ -25,8 +28,11 @@ public:
     explicit TNMHTTP(QObject* owner = nullptr);
     ~TNMHTTP() override;
 
-    // Fetches an "http://host[:port]/path" address. Throws ESockError on failure, EAbort when
-    // Abort() was called while it waited.
+    // Fetches an "http://host[:port]/path" address. Redirects (301, 302, 303, 307, 308) are
+    // followed over new connections up to kMaxRedirects hops; any other final answer fires
+    // OnSuccess when its status is below 299 and OnFailure otherwise. Throws ESockError on
+    // failure, also "Already connected" while another Get runs, and EAbort when Abort() was
+    // called while it waited. An exception from a handler leaves Get as it is.
     void Get(const QString& url);
 
     // Abandons a running exchange: the waiting Get() raises EAbort. No effect when idle.
@@ -40,14 +46,18 @@ public:
     TResultEvent OnSuccess;
     TResultEvent OnFailure;
 
-    // Longest wait without progress (resolving, connecting, between two received pieces).
+    // Longest wait without progress (resolving, connecting, between two received pieces), in
+    // milliseconds; 0 or less waits without limit.
     int TimeOut = kDefaultTimeOutMs;
     // Largest body accepted before the exchange is ended with an error.
     qint64 MaxBodySize = kDefaultMaxBodySize;
 
 private:
-    class Exchange;
-    std::unique_ptr<Exchange> running_;
+    void fire(int status);
+    void keepAnswer(const HttpResponseReader& answer);
+
+    // Set for the whole of a Get, redirects and result event included.
+    std::unique_ptr<HttpExchange> running_;
     QByteArray body_ = "Default.htm";
     QByteArray header_ = "Head.txt";
 };

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/http/http_url.h"
+#include "platform/http/response_reader.h"
+#include "platform/http/tcp_socket.h"
+
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QTimer>
+#include <exception>
+#include <memory>
+
+class QHostInfo;
+class QSocketNotifier;
+
+// One request and its answer over one new connection: resolve, connect, send, read until
+// the server closes. run() waits in a nested event loop woken only by the lookup, the
+// socket notifiers and the deadline, so a silent server costs no CPU.
+//
+// Every step runs inside a Qt slot. Qt's libraries here carry no exception tables, so no
+// step lets an exception leave it: the failure is parked and run() raises it after the
+// nested loop has returned.
+class HttpExchange : public QObject {
+public:
+    struct Limits {
+        int timeOutMs = 0;  // 0 or less: wait without limit
+        qint64 maxBodySize = 0;
+    };
+
+    HttpExchange(HttpUrl target, Limits limits);
+    ~HttpExchange() override;
+
+    // Throws ESockError when the exchange fails, EAbort after abort().
+    void run();
+    void abort();
+
+    const HttpResponseReader& answer() const noexcept { return reader_; }
+
+private:
+    enum class Phase { Lookup, Connect, Send, Receive, Done };
+
+    void onLookedUp(const QHostInfo& info);
+    void connectNext();
+    void onWritable();
+    void onConnected();
+    void sendMore();
+    void onReadable();
+    void onDeadline();
+
+    void watchSocket();
+    void dropSocket();
+    void restartDeadline();
+    void end();
+    void fail(std::exception_ptr failure);
+    template <class Step>
+    void guarded(Step step);
+
+    HttpUrl target_;
+    Limits limits_;
+    HttpResponseReader reader_;
+    QByteArray request_;
+    qsizetype sent_ = 0;
+    QList<QHostAddress> addresses_;
+    qsizetype nextAddress_ = 0;
+    bool connectionFailed_ = false;  // some address refused or was given up on
+    int lastConnectError_ = 0;
+    TcpSocket socket_;
+    std::unique_ptr<QSocketNotifier> readable_;
+    std::unique_ptr<QSocketNotifier> writable_;
+    QByteArray buffer_;
+    QTimer deadline_;
+    QEventLoop loop_;
+    int lookupId_ = -1;
+    Phase phase_ = Phase::Lookup;
+    std::exception_ptr failure_;
+};

@@ -1,0 +1,92 @@
+#include "platform/http/response_reader.h"
+
+#include "platform/exception.h"
+
+#include <QList>
+
+#include <algorithm>
+
+namespace {
+
+QByteArrayView firstLine(QByteArrayView header) {
+    const qsizetype end = header.indexOf('\n');
+    QByteArrayView line = end < 0 ? header : header.first(end);
+    if (line.endsWith('\r')) line.chop(1);
+    return line;
+}
+
+int statusOf(QByteArrayView header) {
+    const QList<QByteArray> fields = firstLine(header).toByteArray().split(' ');
+    qsizetype seen = 0;
+    for (const QByteArray& field : fields) {
+        if (field.isEmpty() || ++seen < 2) continue;
+        const bool digits = std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
+        bool ok = false;
+        const int status = field.toInt(&ok);
+        return digits && ok ? status : 0;
+    }
+    return 0;
+}
+
+bool isEmptyLine(QByteArrayView line) { return line == "\n" || line == "\r\n"; }
+
+}  // namespace
+
+QByteArray sizeInWords(qint64 bytes) {
+    constexpr qint64 kKiB = 1024;
+    constexpr qint64 kMiB = kKiB * kKiB;
+    if (bytes >= kMiB && bytes % kMiB == 0) return QByteArray::number(bytes / kMiB) + " MiB";
+    if (bytes >= kKiB && bytes % kKiB == 0) return QByteArray::number(bytes / kKiB) + " KiB";
+    return QByteArray::number(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+HttpResponseReader::HttpResponseReader(qint64 maxBodySize, qint64 maxHeaderSize)
+    : maxBodySize_(maxBodySize), maxHeaderSize_(maxHeaderSize) {}
+
+void HttpResponseReader::feed(QByteArrayView piece) {
+    while (!inBody_ && !piece.isEmpty()) {
+        const qsizetype newline = piece.indexOf('\n');
+        const qsizetype take = newline < 0 ? piece.size() : newline + 1;
+        takeHeaderLine(piece.first(take));
+        piece = piece.sliced(take);
+    }
+    if (piece.isEmpty()) return;
+    if (body_.size() + piece.size() > maxBodySize_)
+        throw ESockError("The page is larger than " + QString::fromLatin1(sizeInWords(maxBodySize_)));
+    body_.append(piece);
+}
+
+void HttpResponseReader::finish() {
+    if (!inBody_) status_ = statusOf(header_);
+}
+
+QByteArray HttpResponseReader::field(QByteArrayView name) const {
+    const QList<QByteArray> lines = header_.split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray& line = lines[i];
+        const qsizetype colon = line.indexOf(':');
+        if (colon >= 0 && QByteArrayView(line).first(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return line.sliced(colon + 1).trimmed();
+    }
+    return {};
+}
+
+// Receives a line or the start of one; a line is complete when the piece ends in LF.
+void HttpResponseReader::takeHeaderLine(QByteArrayView part) {
+    if (header_.size() + part.size() > maxHeaderSize_)
+        throw ESockError("The page's header is larger than " + QString::fromLatin1(sizeInWords(maxHeaderSize_)));
+    header_.append(part);
+    if (!part.endsWith('\n')) return;
+    if (isEmptyLine(QByteArrayView(header_).sliced(lineStart_))) {
+        header_.truncate(lineStart_);
+        endHeader();
+        return;
+    }
+    lineStart_ = header_.size();
+}
+
+void HttpResponseReader::endHeader() {
+    inBody_ = true;
+    body_.clear();
+    status_ = statusOf(header_);
+}

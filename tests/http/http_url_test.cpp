@@ -1,0 +1,88 @@
+#include "platform/exception.h"
+#include "platform/http/http_url.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct AddressCase {
+    const char* address;
+    const char* hostText;
+    const char* hostName;
+    quint16 port;
+    const char* path;
+};
+
+class AddressParts : public testing::TestWithParam<AddressCase> {};
+
+TEST_P(AddressParts, SplitsHostPortAndPath) {
+    const AddressCase& c = GetParam();
+    const HttpUrl url = HttpUrl::parse(c.address);
+    EXPECT_EQ(url.hostText, c.hostText);
+    EXPECT_EQ(url.hostName, QString::fromLatin1(c.hostName));
+    EXPECT_EQ(url.port, c.port);
+    EXPECT_EQ(url.path, c.path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AddressParts,
+    testing::Values(AddressCase{"http://ladder.example/index.php?uid=807", "ladder.example", "ladder.example", 80,
+                                "/index.php?uid=807"},
+                    AddressCase{"HTTP://127.0.0.1:8080/a", "127.0.0.1:8080", "127.0.0.1", 8080, "/a"},
+                    AddressCase{"http://host", "host", "host", 80, "/"},
+                    AddressCase{"http://[::1]:81/x?a=1:2", "[::1]:81", "::1", 81, "/x?a=1:2"},
+                    AddressCase{"http://h/index.php?username=%20a%26b", "h", "h", 80, "/index.php?username=%20a%26b"}));
+
+struct RefusedCase {
+    const char* address;
+    const char* message;
+};
+
+class AddressRefused : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(AddressRefused, RaisesSockError) {
+    try {
+        HttpUrl::parse(GetParam().address);
+        FAIL() << "no error for " << GetParam().address;
+    } catch (const ESockError& error) {
+        EXPECT_EQ(error.Message(), QString::fromLatin1(GetParam().message));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AddressRefused,
+                         testing::Values(RefusedCase{"", "Empty URL"},
+                                         RefusedCase{"https://ladder.example/", "HTTP Secure Socket is not supported"},
+                                         RefusedCase{"ftp://ladder.example/", "Only http addresses are supported"},
+                                         RefusedCase{"http:///path", "Null Remote Address"},
+                                         RefusedCase{"http://h:99999/", "Invalid port in the address"},
+                                         RefusedCase{"http://h:8x/", "Invalid port in the address"}));
+
+struct RedirectCase {
+    const char* location;
+    const char* hostText;
+    const char* path;
+};
+
+class RedirectTarget : public testing::TestWithParam<RedirectCase> {};
+
+TEST_P(RedirectTarget, ResolvesAgainstTheAddress) {
+    const HttpUrl base = HttpUrl::parse("http://base:81/dir/page.php?q=1");
+    const HttpUrl target = base.resolve(GetParam().location);
+    EXPECT_EQ(target.hostText, GetParam().hostText);
+    EXPECT_EQ(target.path, GetParam().path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RedirectTarget,
+                         testing::Values(RedirectCase{"/other", "base:81", "/other"},
+                                         RedirectCase{"next.php?x=2", "base:81", "/dir/next.php?x=2"},
+                                         RedirectCase{"?q=2", "base:81", "/dir/page.php?q=2"},
+                                         RedirectCase{"http://elsewhere/p", "elsewhere", "/p"},
+                                         RedirectCase{"//elsewhere:82/p", "elsewhere:82", "/p"},
+                                         RedirectCase{" /a b\x01 ", "base:81", "/a%20b%01"}));
+
+TEST(RedirectTarget, HttpsIsRefused) {
+    const HttpUrl base = HttpUrl::parse("http://base/");
+    EXPECT_THROW(base.resolve("https://base/secure"), ESockError);
+}
+
+}  // namespace

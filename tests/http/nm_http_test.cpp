@@ -1,0 +1,247 @@
+#include "platform/exception.h"
+#include "platform/http/nm_http.h"
+#include "scripted_server.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+enum class Result { Success, Failure, Error, Aborted };
+
+// What one Get did, as the program's handlers would see it.
+struct Outcome {
+    int successes = 0;
+    int failures = 0;
+    QByteArray body;    // Body as the handler saw it
+    QByteArray header;  // Header as the handler saw it
+    QString error;
+    bool aborted = false;
+
+    Result result() const {
+        if (aborted) return Result::Aborted;
+        if (!error.isEmpty()) return Result::Error;
+        return successes > 0 ? Result::Success : Result::Failure;
+    }
+};
+
+Outcome fetch(TNMHTTP& http, const QString& url) {
+    Outcome out;
+    const auto keep = [&](int& count) {
+        ++count;
+        out.body = http.Body();
+        out.header = http.Header();
+    };
+    http.OnSuccess = [&](CmdType) { keep(out.successes); };
+    http.OnFailure = [&](CmdType) { keep(out.failures); };
+    try {
+        http.Get(url);
+    } catch (const ESockError& error) {
+        out.error = error.Message();
+    } catch (const EAbort&) {
+        out.aborted = true;
+    }
+    EXPECT_LE(out.successes + out.failures, 1) << "more than one result event";
+    EXPECT_FALSE(http.Busy());
+    return out;
+}
+
+QByteArray allBytes() {
+    QByteArray bytes;
+    for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
+    return bytes;
+}
+
+QByteArray redirectTo(const QByteArray& location) {
+    return "HTTP/1.0 302 Found\r\nLocation: " + location + "\r\n\r\nmoved";
+}
+
+Script answer(const QByteArray& bytes) { return {step::readRequest(), step::send(bytes), step::close()}; }
+
+std::vector<Script> redirects(int count, const Script& last) {
+    std::vector<Script> scripts(static_cast<size_t>(count), answer(redirectTo("/again")));
+    scripts.push_back(last);
+    return scripts;
+}
+
+class HttpGet : public testing::Test {
+protected:
+    HttpGet() {
+        http.TimeOut = 300;
+        http.MaxBodySize = 4096;
+    }
+    TNMHTTP http;
+};
+
+struct ExchangeCase {
+    const char* name;
+    std::vector<Script> scripts;  // one per connection the exchange should open
+    Result result;
+    QByteArray body;  // for Success and Failure
+    const char* error = "";
+};
+
+const QByteArray kOk = "HTTP/1.0 200 OK\r\n\r\n";
+const QByteArray kLfBody = "line 1\nline 2\r\nline 3\n" + allBytes();
+
+const ExchangeCase kExchangeCases[] = {
+    {"body_byte_for_byte",
+     {{step::readRequest(), step::sendInPieces("HTTP/1.0 200 OK\n\n" + kLfBody, 37, 2ms), step::close()}},
+     Result::Success,
+     kLfBody},
+    {"closes_without_answer", {{step::readRequest(), step::close()}}, Result::Success, ""},
+    {"not_found", {answer("HTTP/1.1 404 Not Found\r\n\r\n<h1>404</h1>")}, Result::Failure, "<h1>404</h1>"},
+    {"status_299", {answer("HTTP/1.0 299 Odd\r\n\r\nodd")}, Result::Failure, "odd"},
+    {"redirect_without_location", {answer("HTTP/1.0 302 Found\r\n\r\nmoved")}, Result::Failure, "moved"},
+    {"redirect_to_other_scheme", {answer(redirectTo("ftp://ladder.example/"))}, Result::Failure, "moved"},
+    {"slow_pieces_keep_the_time_limit_away",
+     {{step::readRequest(), step::sendInPieces(kOk + "abcdefgh", 4, 100ms), step::close()}},
+     Result::Success,
+     "abcdefgh"},
+    {"five_redirects_then_answer", redirects(5, answer(kOk + "final")), Result::Success, "final"},
+    {"reset_mid_body",
+     {{step::readRequest(), step::send(kOk + "half a bo"), step::sleep(50ms), step::reset()}},
+     Result::Error,
+     "",
+     "10054: Connection reset by peer"},
+    {"silent_after_request",
+     {{step::readRequest(), step::holdOpen()}},
+     Result::Error,
+     "",
+     "Timed out: the ladder site sent nothing for 0.3 seconds"},
+    {"silent_mid_body",
+     {{step::readRequest(), step::send(kOk + "part"), step::holdOpen()}},
+     Result::Error,
+     "",
+     "Timed out: the ladder site sent nothing for 0.3 seconds"},
+    {"body_past_cap", {answer(kOk + QByteArray(5000, 'x'))}, Result::Error, "", "The page is larger than 4 KiB"},
+    {"redirect_to_https",
+     {answer(redirectTo("https://ladder.example/"))},
+     Result::Error,
+     "",
+     "HTTP Secure Socket is not supported"},
+    {"redirect_loop", std::vector<Script>(6, answer(redirectTo("/again"))), Result::Error, "", "Too many redirects"},
+};
+
+class Exchanges : public HttpGet, public testing::WithParamInterface<ExchangeCase> {};
+
+TEST_P(Exchanges, EndAsTheAnswerSays) {
+    const ExchangeCase& c = GetParam();
+    ScriptedServer server(c.scripts);
+    const Outcome out = fetch(http, server.url("/index.php?uid=807"));
+    EXPECT_EQ(out.result(), c.result) << out.error.toStdString();
+    EXPECT_EQ(out.error, QString::fromLatin1(c.error));
+    if (c.result == Result::Success || c.result == Result::Failure) {
+        EXPECT_EQ(out.body, c.body);
+    }
+    EXPECT_EQ(server.connectionsAccepted(), static_cast<int>(c.scripts.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Exchanges, testing::ValuesIn(kExchangeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HttpGet, SendsExactlyTheRequestLinesOverANewConnectionEachTime) {
+    ScriptedServer server({answer(kOk + "first"), answer(kOk + "second")});
+    EXPECT_EQ(fetch(http, server.url("/index.php?username=a%20b")).body, "first");
+    EXPECT_EQ(fetch(http, server.url("/index.php?uid=807")).body, "second");
+    const QByteArray host = "Host: " + server.hostText() + "\r\n";
+    const QByteArray fixed = "Accept: www/source, text/html, video/mpeg, image/jpeg, image/x-tiff\r\n"
+                             "Accept: image/x-rgb, image/x-xbm, image/gif, */*, application/postscript\r\n"
+                             "Content-type: application/x-www-form-urlencoded\r\n"
+                             "\r\n";
+    const std::vector<QByteArray> expected = {"GET /index.php?username=a%20b HTTP/1.0\r\n" + host + fixed,
+                                              "GET /index.php?uid=807 HTTP/1.0\r\n" + host + fixed};
+    EXPECT_EQ(server.requests(), expected);
+    EXPECT_EQ(http.Body(), "second");
+}
+
+TEST_F(HttpGet, FollowsRelativeAndAbsoluteRedirectsToTheFinalAnswer) {
+    const QByteArray finalHeader = "HTTP/1.0 200 OK\r\nX-Final: yes\r\n";
+    ScriptedServer elsewhere({answer(finalHeader + "\r\nfinal body")});
+    ScriptedServer first({answer(redirectTo("next.php?b=2")),
+                          answer("HTTP/1.0 301 Moved\r\nLocation: " + elsewhere.url("/end").toLatin1() +
+                                 "\r\n\r\nmoved too")});
+    const Outcome out = fetch(http, first.url("/dir/start.php?a=1"));
+    EXPECT_EQ(out.result(), Result::Success) << out.error.toStdString();
+    EXPECT_EQ(out.body, "final body");
+    EXPECT_EQ(out.header, finalHeader);
+    const std::vector<QByteArray> hops = first.requests();
+    ASSERT_EQ(hops.size(), 2U);
+    EXPECT_TRUE(hops[1].startsWith("GET /dir/next.php?b=2 HTTP/1.0\r\nHost: " + first.hostText() + "\r\n"));
+    ASSERT_EQ(elsewhere.requests().size(), 1U);
+    EXPECT_TRUE(elsewhere.requests()[0].startsWith("GET /end HTTP/1.0\r\nHost: " + elsewhere.hostText() + "\r\n"));
+}
+
+struct AddressFailure {
+    const char* name;
+    std::function<QString()> url;
+    const char* error;
+};
+
+class Unreachable : public HttpGet, public testing::WithParamInterface<AddressFailure> {};
+
+TEST_P(Unreachable, GivesTheMessageAndNoEvent) {
+    http.TimeOut = 10'000;
+    const Outcome out = fetch(http, GetParam().url());
+    EXPECT_EQ(out.error, QString::fromLatin1(GetParam().error));
+    EXPECT_EQ(out.successes + out.failures, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Unreachable,
+    testing::Values(AddressFailure{"unknown_host", [] { return QString("http://no-such-host.invalid/"); },
+                                   "Null Remote Address"},
+                    AddressFailure{"refused_port",
+                                   [] { return "http://127.0.0.1:" + QString::number(closedLoopbackPort()) + "/"; },
+                                   "Connection Failed"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class NestedGet : public HttpGet, public testing::WithParamInterface<std::chrono::milliseconds> {};
+
+// A second query while one waits, early (resolving, connecting) or late (reading).
+TEST_P(NestedGet, IsRefusedAndLeavesTheFirstIntact) {
+    http.TimeOut = 10'000;
+    ScriptedServer server({{step::readRequest(), step::sleep(300ms), step::send(kOk + "first"), step::close()}});
+    QString nested;
+    bool busy = false;
+    QTimer::singleShot(GetParam(), [&] {
+        busy = http.Busy();
+        try {
+            http.Get(server.url("/nested"));
+        } catch (const ESockError& error) {
+            nested = error.Message();
+        }
+    });
+    const Outcome out = fetch(http, server.url("/first"));
+    EXPECT_TRUE(busy);
+    EXPECT_EQ(nested, "Already connected");
+    EXPECT_EQ(out.successes, 1);
+    EXPECT_EQ(out.body, "first");
+    EXPECT_EQ(server.connectionsAccepted(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, NestedGet, testing::Values(0ms, 100ms));
+
+TEST_F(HttpGet, AbortEndsTheWaitWithoutAnEvent) {
+    http.TimeOut = 10'000;
+    ScriptedServer server({{step::readRequest(), step::holdOpen()}});
+    QTimer::singleShot(50ms, [&] { http.Abort(); });
+    const Outcome out = fetch(http, server.url("/"));
+    EXPECT_EQ(out.result(), Result::Aborted);
+    EXPECT_EQ(out.successes + out.failures, 0);
+}
+
+TEST_F(HttpGet, AHandlerThatThrowsLeavesTheComponentReady) {
+    ScriptedServer server({answer(kOk + "one"), answer(kOk + "two")});
+    http.OnSuccess = [](CmdType) { throw std::runtime_error("handler failed"); };
+    EXPECT_THROW(http.Get(server.url("/")), std::runtime_error);
+    EXPECT_FALSE(http.Busy());
+    EXPECT_EQ(fetch(http, server.url("/")).body, "two");
+}
+
+}  // namespace

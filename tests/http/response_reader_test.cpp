@@ -1,0 +1,129 @@
+#include "platform/exception.h"
+#include "platform/http/response_reader.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr qint64 kNoCap = qint64{1} << 40;
+
+QByteArray allBytes() {
+    QByteArray bytes;
+    for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
+    return bytes;
+}
+
+struct Answer {
+    int status;
+    QByteArray header;
+    QByteArray body;
+    bool inBody;
+};
+
+Answer readInPieces(const QByteArray& bytes, qsizetype pieceSize) {
+    HttpResponseReader reader(kNoCap);
+    for (qsizetype at = 0; at < bytes.size(); at += pieceSize)
+        reader.feed(QByteArrayView(bytes).sliced(at, std::min(pieceSize, bytes.size() - at)));
+    reader.finish();
+    return {reader.status(), reader.header(), reader.body(), reader.inBody()};
+}
+
+struct ReadCase {
+    const char* name;
+    QByteArray bytes;
+    int status;
+    QByteArray header;
+    QByteArray body;
+};
+
+const ReadCase kReadCases[] = {
+    {"crlf", "HTTP/1.0 200 OK\r\nServer: x\r\n\r\n<p>\r\nhi\r\n", 200, "HTTP/1.0 200 OK\r\nServer: x\r\n",
+     "<p>\r\nhi\r\n"},
+    {"lf_only", "HTTP/1.1 404 Not Found\nA: b\n\nline1\nline2", 404, "HTTP/1.1 404 Not Found\nA: b\n", "line1\nline2"},
+    {"all_bytes_body", "HTTP/1.0 200 OK\r\n\r\n" + allBytes() + "\r\n\r\n" + allBytes(), 200, "HTTP/1.0 200 OK\r\n",
+     allBytes() + "\r\n\r\n" + allBytes()},
+    {"cut_in_header", "HTTP/1.0 302 Found\r\nLocation: /x", 302, "HTTP/1.0 302 Found\r\nLocation: /x", ""},
+    {"nothing", "", 0, "", ""},
+    {"unreadable_status", "HTTP/1.0 2OO OK\r\n\r\nbody", 0, "HTTP/1.0 2OO OK\r\n", "body"},
+    {"no_status_field", "garbage\r\n\r\nbody", 0, "garbage\r\n", "body"},
+    {"negative_status", "HTTP/1.0 -5 X\r\n\r\n", 0, "HTTP/1.0 -5 X\r\n", ""},
+    {"huge_status", "HTTP/1.0 99999999999 X\r\n\r\n", 0, "HTTP/1.0 99999999999 X\r\n", ""},
+    {"empty_first_line", "\r\nHTTP/1.0 200 OK\r\n", 0, "", "HTTP/1.0 200 OK\r\n"},
+};
+
+class ReaderPieces : public testing::TestWithParam<std::tuple<ReadCase, qsizetype>> {};
+
+// The socket hands over pieces of any size; a line end split between two of them is
+// where a reader goes wrong.
+TEST_P(ReaderPieces, GiveTheSameAnswerAsTheWhole) {
+    const auto& [c, pieceSize] = GetParam();
+    const Answer whole = readInPieces(c.bytes, std::max<qsizetype>(c.bytes.size(), 1));
+    EXPECT_EQ(whole.status, c.status);
+    EXPECT_EQ(whole.header, c.header);
+    EXPECT_EQ(whole.body, c.body);
+    const Answer pieces = readInPieces(c.bytes, pieceSize);
+    EXPECT_EQ(pieces.status, whole.status);
+    EXPECT_EQ(pieces.header, whole.header);
+    EXPECT_EQ(pieces.body, whole.body);
+    EXPECT_EQ(pieces.inBody, whole.inBody);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReaderPieces,
+                         testing::Combine(testing::ValuesIn(kReadCases), testing::Values(1, 2, 3, 7, 64)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_by_" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+TEST(Reader, FindsAHeaderFieldWhateverItsCase) {
+    HttpResponseReader reader(kNoCap);
+    reader.feed("HTTP/1.0 301 Moved\r\nX-Location: no\r\nlocation:  /there \r\nLocation: /second\r\n\r\n");
+    EXPECT_EQ(reader.field("Location"), "/there");
+    EXPECT_TRUE(reader.field("Cookie").isNull());
+}
+
+struct CapCase {
+    const char* name;
+    QByteArray bytes;
+    qint64 maxBody;
+    qint64 maxHeader;
+    const char* message;
+};
+
+class ReaderCaps : public testing::TestWithParam<CapCase> {};
+
+TEST_P(ReaderCaps, StopAtTheCapWithAClearMessage) {
+    const CapCase& c = GetParam();
+    HttpResponseReader reader(c.maxBody, c.maxHeader);
+    try {
+        for (char byte : c.bytes) reader.feed(QByteArrayView(&byte, 1));
+        FAIL() << "no error";
+    } catch (const ESockError& error) {
+        EXPECT_EQ(error.Message(), QString::fromLatin1(c.message));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReaderCaps,
+    testing::Values(CapCase{"body", "HTTP/1.0 200 OK\r\n\r\n" + QByteArray(1001, 'x'), 1000, 1 << 20,
+                            "The page is larger than 1000 bytes"},
+                    CapCase{"header_never_ends", "HTTP/1.0 200 OK\r\n" + QByteArray(2048, 'h'), 1000, 2048,
+                            "The page's header is larger than 2 KiB"},
+                    CapCase{"header_of_lines", "HTTP/1.0 200 OK\r\n" + QByteArray("X: y\r\n").repeated(500), 1000,
+                            2048, "The page's header is larger than 2 KiB"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Reader, BodyExactlyAtTheCapIsAccepted) {
+    HttpResponseReader reader(4);
+    reader.feed("HTTP/1.0 200 OK\r\n\r\nabcd");
+    reader.finish();
+    EXPECT_EQ(reader.body(), "abcd");
+}
+
+TEST(SizeInWords, NamesTheUnit) {
+    EXPECT_EQ(sizeInWords(qint64{64} * 1024 * 1024), "64 MiB");
+    EXPECT_EQ(sizeInWords(1024 * 1024), "1 MiB");
+    EXPECT_EQ(sizeInWords(1000), "1000 bytes");
+}
+
+}  // namespace
