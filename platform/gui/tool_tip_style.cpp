@@ -14,6 +14,6 @@ bool ToolTipTimer::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (event->type() != QEvent::ToolTip || !widget || widget->toolTip().isEmpty()) return false;
     const auto* help = static_cast<QHelpEvent*>(event);
-    QToolTip::showText(help->globalPos(), widget->toolTip(), widget, {}, kShowTimeMs);
+    QToolTip::showText(help->globalPos(), widget->toolTip(), widget, {}, ToolTipStyle::kShowTimeMs);
     return true;
 }

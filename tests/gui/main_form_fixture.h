@@ -1,0 +1,42 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "app/main_form.h"
+#include "modal_boxes.h"
+#include "support/scripted_server.h"
+#include "test_ladder_host.h"
+
+// A shown, active main window; each test must leave no other window open behind it.
+class MainFormTest : public testing::Test {
+protected:
+    void SetUp() override {
+        form = std::make_unique<TMainForm>();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void TearDown() override {
+        EXPECT_TRUE(OpenWindowsExcept(form.get()).isEmpty())
+            << OpenWindowsExcept(form.get()).join(", ").toStdString();
+        form.reset();
+    }
+
+    static void UseServer(const ScriptedServer& server) {
+        SetTestLadderHost(QString::fromLatin1(server.hostText()));
+    }
+
+    // One connection that answers with `answer` and closes.
+    static Script Answer(const QByteArray& answer) {
+        return {step::readRequest(), step::send(answer), step::close()};
+    }
+
+    std::unique_ptr<TMainForm> form;
+};

@@ -1,0 +1,65 @@
+#include "app/memo.h"
+#include "main_form_fixture.h"
+#include "platform/gui/label.h"
+#include "profile_page_fixture.h"
+
+namespace {
+
+using namespace fixture;
+
+QStringList ValueCaptions(const TMainForm& form) {
+    QStringList captions;
+    for (const TLabel* label : {form.Label17, form.Label9, form.Label10, form.Label11, form.Label12,
+                                form.Label13, form.Label14, form.Label15, form.Label16}) {
+        captions << label->Caption();
+    }
+    return captions;
+}
+
+TEST_F(MainFormTest, ProfilePageFillsAllNineFields) {
+    ScriptedServer server({Answer(HttpAnswer(Page({ProfileLine(), StatsLine()})))});
+    UseServer(server);
+    form->LadderInfo->click();
+    EXPECT_EQ(ValueCaptions(*form), QStringList({"Vasya", "807", "12", "34567", "89", "RU", "61",
+                                                 "39", "61%"}));
+}
+
+TEST_F(MainFormTest, ServerErrorIsShownBeforeAnyFieldChanges) {
+    const QByteArray crash = "PHP has encountered an Access Violation at 0040B2C1 <b>x</b>";
+    ScriptedServer server(
+        {Answer(HttpAnswer(Page({crash, ProfileLine(), crash, StatsLine()}), "404 Not Found"))});
+    UseServer(server);
+    QStringList whileOpen;
+    const auto boxes = AnswerBoxes([&] { form->LadderInfo->click(); },
+                                   [&] { whileOpen = ValueCaptions(*form); });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QString::fromLatin1(crash));
+    EXPECT_EQ(boxes[0].caption, QStringLiteral("Skorvik v.0.1"));
+    EXPECT_EQ(boxes[0].icon, QMessageBox::NoIcon);
+    EXPECT_EQ(boxes[0].format, Qt::PlainText);
+    EXPECT_EQ(whileOpen, QStringList(9, QString()));
+    EXPECT_EQ(ValueCaptions(*form)[1], QStringLiteral("807"));
+    EXPECT_EQ(ValueCaptions(*form)[6], QStringLiteral("61"));
+}
+
+TEST_F(MainFormTest, PageTextShowsAsPlainTextDecodedFromWindows1251) {
+    ScriptedServer server(
+        {Answer(HttpAnswer(Page({ProfileLine("<b>\xC2\xE0\xF1\xFF</b>", "<i>1</i>")})))});
+    UseServer(server);
+    form->LadderInfo->click();
+    EXPECT_EQ(form->Label17->Caption(), QStringLiteral("<b>Вася</b>"));
+    EXPECT_EQ(form->Label9->Caption(), QStringLiteral("<i>1</i>"));
+    EXPECT_EQ(form->Label17->textFormat(), Qt::PlainText);
+}
+
+TEST_F(MainFormTest, EmptyAnswerEmptiesTheFields) {
+    ScriptedServer server({Answer(HttpAnswer(Page({ProfileLine(), StatsLine()}))), {step::readRequest(), step::close()}});
+    UseServer(server);
+    form->LadderInfo->click();
+    ASSERT_EQ(form->Label9->Caption(), QStringLiteral("807"));
+    form->LadderInfo->click();
+    EXPECT_EQ(form->Memo1->Lines().Count(), 0);
+    EXPECT_EQ(ValueCaptions(*form), QStringList(9, QString()));
+}
+
+}  // namespace

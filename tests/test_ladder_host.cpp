@@ -1,0 +1,14 @@
+#include "test_ladder_host.h"
+
+#include "query/ladder_host.h"
+
+namespace {
+QString& TestHost() {
+    static QString host = QStringLiteral("127.0.0.1:9");
+    return host;
+}
+}  // namespace
+
+void SetTestLadderHost(const QString& host) { TestHost() = host; }
+
+QString LadderHost() { return TestHost(); }
