@@ -1,6 +1,6 @@
 #include "platform/exception.h"
 #include "platform/http/nm_http.h"
-#include "scripted_server.h"
+#include "support/scripted_server.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
