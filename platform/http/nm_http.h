@@ -36,10 +36,13 @@ public:
     void Get(const QString& url);
 
     // Abandons a running exchange: the waiting Get() raises EAbort. No effect when idle.
+    // Get's frame uses the component, so an owner that closes during a query calls this
+    // and lets Get unwind before destroying it.
     void Abort();
     bool Busy() const noexcept;
 
-    // The final answer's body and its status line plus header lines, as received.
+    // The final answer's body and its status line plus header lines, as received. After an
+    // exchange that failed once its body had begun, they hold what had come.
     const QByteArray& Body() const noexcept { return body_; }
     const QByteArray& Header() const noexcept { return header_; }
 
