@@ -1,0 +1,24 @@
+#include "run_cli.h"
+
+#include <QFile>
+#include <QProcess>
+
+CliRun RunCli(const QStringList& arguments, const QByteArray& input) {
+    QProcess process;
+    process.start(QStringLiteral(SKORVIK_CLI), arguments);
+    process.waitForStarted(10'000);
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60'000)) process.kill();
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+QString SamplePagePath(const QString& file) {
+    return QStringLiteral(SAMPLE_PAGES "/") + file;
+}
+
+QByteArray SamplePage(const QString& file) {
+    QFile page(SamplePagePath(file));
+    return page.open(QIODevice::ReadOnly) ? page.readAll() : QByteArray();
+}

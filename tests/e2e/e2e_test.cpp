@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "app/main_form.h"
+#include "app/memo.h"
+#include "modal_boxes.h"
+#include "platform/gui/application.h"
+#include "platform/gui/label.h"
+#include "run_cli.h"
+
+namespace {
+
+struct Player {
+    const char* name;
+    QString typed;
+    bool byUid;
+    const char* page;
+    QStringList fields;  // name, UID, level, EXP, rank, country, wins, losses, win %
+    QString serverError = {};
+};
+
+const QStringList kVasya = {"Вася Пупкин", "20517", "14", "35120", "187", "RU", "96", "131", "42.3%"};
+
+const Player kPlayers[] = {
+    {"latin_name", "Glimmerfang", false, "glimmerfang.html",
+     {"Glimmerfang", "10234", "27", "184230", "12", "DE", "412", "260", "61.3%"}},
+    {"cyrillic_name", "  Вася Пупкин ", false, "vasya.html", kVasya},
+    {"by_uid", "20517", true, "vasya.html", kVasya},
+    {"no_country", "31008", true, "ghost42.html",
+     {"Ghost~42", "31008", "9", "12875", "402", "", "38", "33", "53.5%"}},
+    {"server_error_first", "Snow Leopard", false, "snowleopard.html",
+     {"Snow Leopard", "40961", "31", "251904", "3", "UA", "655", "298", "68.7%"},
+     "PHP has encountered an Access Violation at 0x0040B2C1"},
+    {"unknown_player_gives_404_page", "Nobody", false, "notfound.html", QStringList(9, QString())},
+};
+
+class WindowAgainstSampleSite : public testing::TestWithParam<Player> {};
+
+TEST_P(WindowAgainstSampleSite, ShowsThePlayersStanding) {
+    const Player& p = GetParam();
+    TMainForm form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    (p.byUid ? form.UIDRB : form.UserNameRB)->setChecked(true);
+    form.UserNameUIDEdit->setText(p.typed);
+    const auto boxes = AnswerBoxes([&] { QTest::keyClick(form.UserNameUIDEdit, Qt::Key_Return); });
+
+    EXPECT_EQ(form.Memo1->Text(), SamplePage(QString::fromLatin1(p.page)));
+    QStringList shown;
+    for (const TLabel* label : {form.Label17, form.Label9, form.Label10, form.Label11, form.Label12,
+                                form.Label13, form.Label14, form.Label15, form.Label16}) {
+        shown << label->Caption();
+    }
+    EXPECT_EQ(shown, p.fields);
+    ASSERT_EQ(boxes.size(), p.serverError.isEmpty() ? 0u : 1u);
+    if (!boxes.empty()) {
+        EXPECT_EQ(boxes[0].text, p.serverError);
+    }
+    EXPECT_TRUE(OpenWindowsExcept(&form).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, WindowAgainstSampleSite, testing::ValuesIn(kPlayers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliAgainstSampleSite, QueriesByNameAndByUid) {
+    const CliRun byName = RunCli({"--name", "Вася Пупкин"});
+    ASSERT_EQ(byName.exitCode, 0) << byName.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(byName.out).startsWith(QStringLiteral("Вася Пупкин\nUID: 20517\n")));
+
+    const CliRun byUid = RunCli({"--uid", "40961", "--json"});
+    ASSERT_EQ(byUid.exitCode, 0) << byUid.err.toStdString();
+    const QJsonObject json = QJsonDocument::fromJson(byUid.out).object();
+    EXPECT_EQ(json.value("name").toString(), QStringLiteral("Snow Leopard"));
+    EXPECT_EQ(json.value("server_error").toString(),
+              QStringLiteral("PHP has encountered an Access Violation at 0x0040B2C1"));
+}
+
+TEST(CliAgainstSampleSite, ErrorStatusPageStillParsesWithExitZero) {
+    const CliRun run = RunCli({"--name", "Nobody", "--json"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(QJsonDocument::fromJson(run.out).object().value("uid").toString(), QString());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    testing::InitGoogleTest(&argc, argv);
+    TApplication application(argc, argv);
+    application.SetTitle(QStringLiteral("Skorvik v.0.1"));
+    return RUN_ALL_TESTS();
+}
