@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include "app/accessibility.h"
 #include "app/memo.h"
 #include "platform/gui/application.h"
 #include "platform/gui/label.h"
@@ -39,6 +40,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
     MainForm = this;
     CreateControls();
     WireEvents();
+    DescribeForScreenReaders(*this);
 }
 
 TMainForm::~TMainForm() {

@@ -11,4 +11,13 @@ public:
 
     QString Caption() const { return text(); }
     void SetCaption(const QString& caption);
+
+    // The caption shown beside a value label, which a screen reader reads before the value:
+    // with the prefix "UID: " and the caption "807" the label is announced as "UID: 807".
+    void SetAccessiblePrefix(const QString& prefix);
+
+private:
+    void UpdateAccessibleName();
+
+    QString accessiblePrefix_;
 };

@@ -1,0 +1,124 @@
+// What a screen reader gets from the window through Qt's accessibility interface, and a query
+// made with the keyboard alone.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "app/main_form.h"
+#include "platform/gui/label.h"
+#include "profile_page_fixture.h"
+#include "support/scripted_server.h"
+#include "test_ladder_host.h"
+
+namespace {
+
+QString AccessibleName(QObject* object) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+    return iface ? iface->text(QAccessible::Name) : QStringLiteral("<no interface>");
+}
+
+// Every control in the tree under `iface` that a keyboard user can reach, as role and name.
+void CollectReachable(QAccessibleInterface* iface, std::vector<std::pair<int, QString>>& out) {
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface* child = iface->child(i);
+        if (!child || child->state().invisible) continue;
+        if (child->state().focusable) out.emplace_back(child->role(), child->text(QAccessible::Name));
+        CollectReachable(child, out);
+    }
+}
+
+class AccessibilityTest : public testing::Test {
+protected:
+    void SetUp() override {
+        form = std::make_unique<TMainForm>();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w != form.get() && w->isVisible() && w->windowType() != Qt::ToolTip) {
+                ADD_FAILURE() << "left open: " << w->windowTitle().toStdString();
+            }
+        }
+        form.reset();
+    }
+
+    std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(AccessibilityTest, EveryControlTheKeyboardReachesHasAName) {
+    std::vector<std::pair<int, QString>> reachable;
+    CollectReachable(QAccessible::queryAccessibleInterface(form.get()), reachable);
+    const std::vector<std::pair<int, QString>> expected = {
+        {QAccessible::RadioButton, QStringLiteral("Имя пользователя")},
+        {QAccessible::RadioButton, QStringLiteral("UID")},
+        {QAccessible::EditableText, QStringLiteral("Введите имя пользователя или UID")},
+        {QAccessible::Button, QStringLiteral("Получить данные")},
+    };
+    EXPECT_EQ(reachable, expected);
+    EXPECT_EQ(AccessibleName(form.get()), QStringLiteral("Skorvik, версия 0.1"));
+    // The box's hint tells that Enter starts the query.
+    QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(form->UserNameUIDEdit);
+    EXPECT_TRUE(edit->text(QAccessible::Description).contains(QStringLiteral("ENTER")));
+}
+
+TEST_F(AccessibilityTest, ValueLabelsBeforeAQueryReadTheirCaptionAlone) {
+    EXPECT_EQ(AccessibleName(form->Label9), QStringLiteral("UID:"));
+    EXPECT_EQ(AccessibleName(form->Label16), QStringLiteral("Процент побед:"));
+    EXPECT_EQ(AccessibleName(form->Label17), QStringLiteral("Имя пользователя:"));
+    // A caption label without a prefix keeps its own text as its name.
+    EXPECT_EQ(AccessibleName(form->Label1), QStringLiteral("UID: "));
+}
+
+// The arrow key picks the UID mode, Tab goes to the box, typing and Enter run the query; then
+// each value is read out after its caption.
+TEST_F(AccessibilityTest, AKeyboardOnlyQueryIsReadOutAsCaptionAndValue) {
+    using namespace fixture;
+    ScriptedServer server({{step::readRequest(),
+                            step::send(HttpAnswer(Page({ProfileLine(), StatsLine()}))),
+                            step::close()}});
+    SetTestLadderHost(QString::fromLatin1(server.hostText()));
+    QString boxText;
+    QTimer closeBoxes;
+    QObject::connect(&closeBoxes, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxText = box->text();
+            box->reject();
+        }
+    });
+    closeBoxes.start(10);
+
+    ASSERT_EQ(QApplication::focusWidget(), form->UserNameRB);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_TRUE(form->UIDRB->isChecked());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form->UserNameUIDEdit);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("807"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+    EXPECT_EQ(boxText, QString());
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_TRUE(server.requests()[0].startsWith("GET /index.php?uid=807 "));
+    const std::pair<TLabel*, const char*> announced[] = {
+        {form->Label17, "Имя пользователя: Vasya"}, {form->Label9, "UID: 807"},
+        {form->Label10, "Уровень: 12"},             {form->Label11, "EXP: 34567"},
+        {form->Label12, "Позиция: 89"},             {form->Label13, "Страна: RU"},
+        {form->Label14, "Побед: 61"},               {form->Label15, "Поражений: 39"},
+        {form->Label16, "Процент побед: 61%"},
+    };
+    for (const auto& [label, text] : announced) {
+        EXPECT_EQ(AccessibleName(label), QString::fromUtf8(text)) << text;
+    }
+}
+
+}  // namespace
