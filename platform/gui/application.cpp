@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
+#include <string_view>
 
 #include "platform/exception.h"
 #include "platform/gui/tool_tip_style.h"
@@ -45,9 +47,27 @@ void ShowBox(QMessageBox::Icon icon, const QString& title, const QString& text) 
 
 }  // namespace
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+namespace {
+
+// Read before QApplication takes its own options out of the command line.
+bool StyleChosen(int argc, char** argv) {
+    if (qEnvironmentVariableIsSet("QT_STYLE_OVERRIDE")) return true;
+    return std::any_of(argv, argv + argc, [](const char* arg) {
+        return std::string_view(arg).starts_with("-style") ||
+               std::string_view(arg).starts_with("--style");
+    });
+}
+
+}  // namespace
+
+TApplication::TApplication(int& argc, char** argv)
+    : TApplication(argc, argv, StyleChosen(argc, argv)) {}
+
+// The window's fixed pixel layout was drawn for the classic look, whose group boxes carry their
+// title on the frame line; a style the user chose still wins.
+TApplication::TApplication(int& argc, char** argv, bool styleChosen) : QApplication(argc, argv) {
     Application = this;
-    setStyle(new ToolTipStyle(style()->name()));
+    setStyle(new ToolTipStyle(styleChosen ? style()->name() : QStringLiteral("windows")));
 }
 
 TApplication::~TApplication() {

@@ -50,6 +50,7 @@ public:
     void MessageBox(const QString& text);
 
 private:
+    TApplication(int& argc, char** argv, bool styleChosen);
     void ShowErrorBox(const QString& text);
 
     QString title_;
