@@ -45,6 +45,9 @@ void HttpExchange::run() {
     restartDeadline();
     lookupId_ = QHostInfo::lookupHost(target_.hostName, this, &HttpExchange::onLookedUp);
     if (phase_ != Phase::Done) loop_.exec();
+    // The application quitting ends every event loop, this one included, before the exchange
+    // is over: what arrived so far must not pass for the whole answer.
+    if (phase_ != Phase::Done) abort();
     if (failure_) std::rethrow_exception(failure_);
 }
 

@@ -2,6 +2,7 @@
 #include "platform/http/nm_http.h"
 #include "support/scripted_server.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -234,6 +235,17 @@ TEST_F(HttpGet, AbortEndsTheWaitWithoutAnEvent) {
     const Outcome out = fetch(http, server.url("/"));
     EXPECT_EQ(out.result(), Result::Aborted);
     EXPECT_EQ(out.successes + out.failures, 0);
+}
+
+TEST_F(HttpGet, ApplicationQuittingDuringAWaitIsNoSuccess) {
+    http.TimeOut = 10'000;
+    ScriptedServer server({{step::readRequest(), step::send(kOk + "partial"), step::holdOpen()}});
+    QTimer::singleShot(100ms, [] { QCoreApplication::exit(0); });
+    const Outcome out = fetch(http, server.url("/"));
+    EXPECT_EQ(out.result(), Result::Aborted);
+    // A full run of the application's loop clears the quit for the tests that follow.
+    QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
 }
 
 TEST_F(HttpGet, AHandlerThatThrowsLeavesTheComponentReady) {
