@@ -11,7 +11,6 @@
 #include "app/main_form.h"
 #include "app/memo.h"
 #include "modal_boxes.h"
-#include "platform/gui/application.h"
 #include "platform/gui/label.h"
 #include "run_cli.h"
 
@@ -89,11 +88,3 @@ TEST(CliAgainstSampleSite, ErrorStatusPageStillParsesWithExitZero) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    testing::InitGoogleTest(&argc, argv);
-    TApplication application(argc, argv);
-    application.SetTitle(QStringLiteral("Skorvik v.0.1"));
-    return RUN_ALL_TESTS();
-}
