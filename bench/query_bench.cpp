@@ -1,0 +1,94 @@
+// Sequential GETs of one sample page over loopback, a new connection each: the program's HTTP
+// component against libcurl's easy interface, both asking for HTTP/1.0. The site comes from
+// SKORVIK_BENCH_SITE ("127.0.0.1:PORT", the sample site that bench/run starts).
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QString>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/http/nm_http.h"
+#include "rows.h"
+
+#ifdef SKORVIK_BENCH_CURL
+#include <curl/curl.h>
+#endif
+
+namespace {
+
+constexpr const char* kPath = "/index.php?uid=20517";
+
+std::string SiteUrl() {
+    const char* site = std::getenv("SKORVIK_BENCH_SITE");
+    return site && *site ? std::string("http://") + site + kPath : std::string();
+}
+
+void BM_SkorvikGet(benchmark::State& state) {
+    const std::string url = SiteUrl();
+    if (url.empty()) return state.SkipWithError("SKORVIK_BENCH_SITE is not set");
+    TNMHTTP http;
+    qsizetype bytes = 0;
+    http.OnSuccess = [&](CmdType) { bytes = http.Body().size(); };
+    http.OnFailure = [&](CmdType) { bytes = -1; };
+    const QString address = QString::fromStdString(url);
+    for (auto _ : state) {
+        try {
+            http.Get(address);
+        } catch (...) {
+            return state.SkipWithError("the GET failed");
+        }
+        if (bytes <= 0) return state.SkipWithError("no page came back");
+    }
+}
+BENCHMARK(BM_SkorvikGet)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+#ifdef SKORVIK_BENCH_CURL
+size_t Append(char* data, size_t size, size_t count, void* body) {
+    static_cast<std::string*>(body)->append(data, size * count);
+    return size * count;
+}
+
+void BM_CurlGet(benchmark::State& state) {
+    const std::string url = SiteUrl();
+    if (url.empty()) return state.SkipWithError("SKORVIK_BENCH_SITE is not set");
+    CURL* curl = curl_easy_init();
+    std::string body;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Append);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    for (auto _ : state) {
+        body.clear();
+        if (curl_easy_perform(curl) != CURLE_OK || body.empty()) {
+            state.SkipWithError("the GET failed");
+            break;
+        }
+    }
+    curl_easy_cleanup(curl);
+}
+BENCHMARK(BM_CurlGet)->Unit(benchmark::kMicrosecond)->UseRealTime();
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);  // the HTTP component waits in Qt's event loop
+#ifdef SKORVIK_BENCH_CURL
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+#endif
+    MedianCollector collector;
+    const std::string rows = RunBenchmarks(argc, argv, collector);
+#ifdef SKORVIK_BENCH_CURL
+    WriteRow(rows, "Query: one GET, new connection (vs libcurl)",
+             collector.MedianSeconds("BM_SkorvikGet/real_time") * 1e6,
+             collector.MedianSeconds("BM_CurlGet/real_time") * 1e6, "us", "ratio 1.0");
+    curl_global_cleanup();
+#else
+    WriteRow(rows, "Query: one GET, new connection (libcurl not built)",
+             collector.MedianSeconds("BM_SkorvikGet/real_time") * 1e6, -1, "us", "ratio 1.0");
+#endif
+    return 0;
+}

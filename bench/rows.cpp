@@ -1,0 +1,56 @@
+#include "rows.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+void MedianCollector::ReportRuns(const std::vector<Run>& runs) {
+    for (const Run& run : runs) {
+        if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
+        seconds_[run.run_name.str()].push_back(run.real_accumulated_time /
+                                              static_cast<double>(run.iterations));
+    }
+    ConsoleReporter::ReportRuns(runs);
+}
+
+namespace {
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return -1;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+}  // namespace
+
+double MedianCollector::MedianSeconds(const std::string& name) const {
+    const auto found = seconds_.find(name);
+    return found == seconds_.end() ? -1 : Median(found->second);
+}
+
+std::string RunBenchmarks(int& argc, char** argv, MedianCollector& collector) {
+    std::string rows;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--rows") == 0 && i + 1 < argc) {
+            rows = argv[++i];
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::Shutdown();
+    return rows;
+}
+
+void WriteRow(const std::string& file, const std::string& figure, double skorvik, double floor,
+              const std::string& unit, const std::string& goal) {
+    if (file.empty()) return;
+    std::FILE* out = std::fopen(file.c_str(), "a");
+    if (!out) return;
+    std::fprintf(out, "%s\t%.6g\t%.6g\t%s\t%s\n", figure.c_str(), skorvik, floor, unit.c_str(), goal.c_str());
+    std::fclose(out);
+}
