@@ -118,6 +118,11 @@ int main(int argc, char** argv) {
                  collector.MedianSeconds(Name("BM_SetTextOnly", mib)) * 1e3,
                  collector.MedianSeconds(Name("BM_Floor_CrLfScan", mib)) * 1e3, "ms", "none");
     }
+    for (int mib : kSizesMiB) {
+        WriteRow(rows, "  of which parse, " + std::to_string(mib) + " MiB",
+                 collector.MedianSeconds(Name("BM_ParseOnly", mib)) * 1e3,
+                 collector.MedianSeconds(Name("BM_Floor_CrLfScan", mib)) * 1e3, "ms", "none");
+    }
     WriteRow(rows, "Parse linearity (128 MiB vs 16 MiB)", collector.MedianSeconds(Name("BM_SetTextAndParse", 128)) * 1e3,
              collector.MedianSeconds(Name("BM_SetTextAndParse", 16)) * 1e3, "ms", "ratio 8.8");
     return 0;

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
+
+// Colours only on a terminal: bench/run keeps the output in a log.
+MedianCollector::MedianCollector() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
 
 void MedianCollector::ReportRuns(const std::vector<Run>& runs) {
     for (const Run& run : runs) {

@@ -10,6 +10,7 @@
 // benchmark's main() can write table rows from medians once the runs are done.
 class MedianCollector : public benchmark::ConsoleReporter {
 public:
+    MedianCollector();
     void ReportRuns(const std::vector<Run>& runs) override;
 
     // Median seconds per iteration of the named benchmark (its name as the console shows it);

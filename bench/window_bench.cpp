@@ -227,8 +227,7 @@ int main(int argc, char** argv) {
              "% core", "below 1");
     WriteRow(rows, "Responsiveness: longest 5 ms tick gap, trickle (vs idle)", Median(trickleGap), Median(idleGap),
              "ms", "atmost 20");
-    const std::string mib = std::to_string(big.size() / (1024 * 1024)) + " MiB";
-    WriteRow(rows, "Responsiveness: longest tick gap, " + mib + " page (vs idle)", Median(bigGap), Median(idleGap),
+    WriteRow(rows, "Responsiveness: longest tick gap, largest page taken (64 MiB, vs idle)", Median(bigGap), Median(idleGap),
              "ms", "none");
     WriteRow(rows, "  whole query of that page (vs idle gap)", Median(bigQuery), Median(idleGap), "ms", "none");
     const bool ok = trickleWrong == 0 && bigWrong == 0 && bench.boxes.closed == 0;
