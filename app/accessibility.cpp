@@ -17,7 +17,8 @@ void DescribeForScreenReaders(TMainForm& form) {
         {form.Label4, form.Label12}, {form.Label5, form.Label13}, {form.Label6, form.Label14},
         {form.Label7, form.Label15}, {form.Label8, form.Label16},
     };
-    for (const auto& [caption, value] : captionAndValue) value->SetAccessiblePrefix(caption->Caption());
+    for (const auto& [caption, value] : captionAndValue)
+        value->SetAccessiblePrefix(caption->Caption());
     // The name stands without a caption on screen; the mode it is looked up by names it.
     form.Label17->SetAccessiblePrefix(form.UserNameRB->text() + QStringLiteral(": "));
 }

@@ -30,7 +30,8 @@ void CollectReachable(QAccessibleInterface* iface, std::vector<std::pair<int, QS
     for (int i = 0; i < iface->childCount(); ++i) {
         QAccessibleInterface* child = iface->child(i);
         if (!child || child->state().invisible) continue;
-        if (child->state().focusable) out.emplace_back(child->role(), child->text(QAccessible::Name));
+        if (child->state().focusable)
+            out.emplace_back(child->role(), child->text(QAccessible::Name));
         CollectReachable(child, out);
     }
 }
@@ -84,9 +85,9 @@ TEST_F(AccessibilityTest, ValueLabelsBeforeAQueryReadTheirCaptionAlone) {
 // each value is read out after its caption.
 TEST_F(AccessibilityTest, AKeyboardOnlyQueryIsReadOutAsCaptionAndValue) {
     using namespace fixture;
-    ScriptedServer server({{step::readRequest(),
-                            step::send(HttpAnswer(Page({ProfileLine(), StatsLine()}))),
-                            step::close()}});
+    ScriptedServer server(
+        {{step::readRequest(), step::send(HttpAnswer(Page({ProfileLine(), StatsLine()}))),
+          step::close()}});
     SetTestLadderHost(QString::fromLatin1(server.hostText()));
     QString boxText;
     QTimer closeBoxes;
@@ -110,10 +111,14 @@ TEST_F(AccessibilityTest, AKeyboardOnlyQueryIsReadOutAsCaptionAndValue) {
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_TRUE(server.requests()[0].startsWith("GET /index.php?uid=807 "));
     const std::pair<TLabel*, const char*> announced[] = {
-        {form->Label17, "Имя пользователя: Vasya"}, {form->Label9, "UID: 807"},
-        {form->Label10, "Уровень: 12"},             {form->Label11, "EXP: 34567"},
-        {form->Label12, "Позиция: 89"},             {form->Label13, "Страна: RU"},
-        {form->Label14, "Побед: 61"},               {form->Label15, "Поражений: 39"},
+        {form->Label17, "Имя пользователя: Vasya"},
+        {form->Label9, "UID: 807"},
+        {form->Label10, "Уровень: 12"},
+        {form->Label11, "EXP: 34567"},
+        {form->Label12, "Позиция: 89"},
+        {form->Label13, "Страна: RU"},
+        {form->Label14, "Побед: 61"},
+        {form->Label15, "Поражений: 39"},
         {form->Label16, "Процент побед: 61%"},
     };
     for (const auto& [label, text] : announced) {
