@@ -47,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(Typed, AddressTest, testing::ValuesIn(kAddressCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AddressTest, TextWithoutWindows1251FormSendsNothing) {
-    for (const QString& typed : {QStringLiteral("Vasya\U0001F600"), QStringLiteral("玩家")}) {
+    for (const QString& typed : {QStringLiteral("Vasya\U0001F600"), QStringLiteral("玩家"),
+                                 QStringLiteral("Vasya") + QChar(0xD83D)}) {
         EXPECT_THROW(RequestAddress(QueryMode::ByName, typed, kHost), Exception);
     }
 }
