@@ -150,6 +150,8 @@ void HttpExchange::onReadable() {
     }
     restartDeadline();
     reader_.feed(QByteArrayView(buffer_).first(received.bytes));
+    // A server that has sent the whole answer and keeps the connection open has finished.
+    if (reader_.complete()) end();
 }
 
 void HttpExchange::onDeadline() {

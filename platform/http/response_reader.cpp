@@ -30,6 +30,10 @@ int statusOf(QByteArrayView header) {
 
 bool isEmptyLine(QByteArrayView line) { return line == "\n" || line == "\r\n"; }
 
+bool allDigits(QByteArrayView text) {
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace
 
 QByteArray sizeInWords(qint64 bytes) {
@@ -50,6 +54,7 @@ void HttpResponseReader::feed(QByteArrayView piece) {
         takeHeaderLine(piece.first(take));
         piece = piece.sliced(take);
     }
+    if (expected_ >= 0) piece = piece.first(std::min(piece.size(), qsizetype(expected_ - body_.size())));
     if (piece.isEmpty()) return;
     if (body_.size() + piece.size() > maxBodySize_)
         throw ESockError("The page is larger than " + QString::fromLatin1(sizeInWords(maxBodySize_)));
@@ -58,6 +63,9 @@ void HttpResponseReader::feed(QByteArrayView piece) {
 
 void HttpResponseReader::finish() {
     if (!inBody_) status_ = statusOf(header_);
+    // A page shorter than its announced length was cut off and must not pass for the whole.
+    if (inBody_ && expected_ >= 0 && body_.size() < expected_)
+        throw ESockError("The ladder site closed the connection before the whole page had come");
 }
 
 QByteArray HttpResponseReader::field(QByteArrayView name) const {
@@ -85,8 +93,23 @@ void HttpResponseReader::takeHeaderLine(QByteArrayView part) {
     lineStart_ = header_.size();
 }
 
+// A length the server announces ends the body there; one that cannot be read, or two that
+// differ, leave the body to end with the connection.
 void HttpResponseReader::endHeader() {
     inBody_ = true;
     body_.clear();
     status_ = statusOf(header_);
+    if (status_ == 204 || status_ == 304) {
+        expected_ = 0;
+        return;
+    }
+    const QByteArray length = field("Content-Length");
+    if (!allDigits(length) || length.size() > 18) return;
+    for (const QByteArray& line : header_.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        const bool named = colon >= 0 && QByteArrayView(line).first(colon).trimmed().compare("Content-Length",
+                                                                                             Qt::CaseInsensitive) == 0;
+        if (named && line.sliced(colon + 1).trimmed() != length) return;
+    }
+    expected_ = length.toLongLong();
 }

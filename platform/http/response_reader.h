@@ -14,7 +14,8 @@ public:
 
     // Throws ESockError when the header or the body grows past its cap.
     void feed(QByteArrayView piece);
-    // The server closed the connection. An answer cut off inside its header keeps what came.
+    // The server closed the connection. An answer cut off inside its header keeps what came;
+    // a body shorter than its Content-Length throws ESockError.
     void finish();
 
     // The number in the second space-separated field of the first line; 0 when unreadable.
@@ -23,6 +24,9 @@ public:
     const QByteArray& header() const noexcept { return header_; }
     const QByteArray& body() const noexcept { return body_; }
     bool inBody() const noexcept { return inBody_; }
+    // The whole body has come although the server may keep the connection open: as much as
+    // the Content-Length said, or none for a 204 or 304. Bytes past that length are dropped.
+    bool complete() const noexcept { return inBody_ && expected_ >= 0 && body_.size() >= expected_; }
     // The trimmed value of the first header line with this name, or a null array.
     QByteArray field(QByteArrayView name) const;
 
@@ -37,6 +41,7 @@ private:
     qsizetype lineStart_ = 0;
     bool inBody_ = false;
     int status_ = 0;
+    qint64 expected_ = -1;  // the body's announced length; -1 when it ends with the connection
 };
 
 // Cap sizes in the words the error messages use: "64 MiB", "16 KiB", "1000 bytes".
