@@ -11,7 +11,7 @@ class TMemo : public QWidget {
 public:
     explicit TMemo(QWidget* parent);
 
-    void SetText(QByteArrayView text) { lines_.SetText(text); }
+    void SetText(const QByteArray& text) { lines_.SetText(text); }
     const QByteArray& Text() const noexcept { return lines_.Text(); }
     const ResponseLines& Lines() const noexcept { return lines_; }
 

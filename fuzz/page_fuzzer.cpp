@@ -19,7 +19,7 @@ bool IsWithin(QByteArrayView part, QByteArrayView whole) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArrayView body(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     ResponseLines lines;
-    lines.SetText(body);
+    lines.SetText(body.toByteArray());
 
     // The store keeps the body up to its first zero byte.
     const qsizetype zero = body.indexOf('\0');

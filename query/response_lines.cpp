@@ -1,35 +1,33 @@
 #include "query/response_lines.h"
 
 #include <algorithm>
+#include <cstring>
 
-namespace {
-
-QByteArrayView UpToFirstZero(QByteArrayView body) {
+void ResponseLines::SetText(QByteArray body) {
     const qsizetype zero = body.indexOf('\0');
-    return zero < 0 ? body : body.first(zero);
-}
-
-}  // namespace
-
-void ResponseLines::SetText(QByteArrayView body) {
-    const QByteArrayView text = UpToFirstZero(body);
-    if (text == QByteArrayView(text_)) return;
-    text_ = text.toByteArray();
+    if (zero >= 0) body.truncate(zero);
+    if (body == text_) return;
+    text_ = std::move(body);
     IndexLineStarts();
 }
 
 // A final CR LF closes the last line rather than opening an empty one, and an empty text has
-// no lines at all.
+// no lines at all. memchr finds the line feeds at memory speed; a lone one is no break.
 void ResponseLines::IndexLineStarts() {
     starts_.clear();
-    const QByteArrayView text(text_);
-    qsizetype start = 0;
-    while (start < text.size()) {
-        starts_.push_back(start);
-        const qsizetype crlf = text.indexOf("\r\n", start);
-        if (crlf < 0) break;
-        start = crlf + 2;
+    const char* const begin = text_.constData();
+    const char* const end = begin + text_.size();
+    const char* start = begin;
+    const char* scan = begin;
+    while (start < end) {
+        const auto* lf = static_cast<const char*>(memchr(scan, '\n', static_cast<size_t>(end - scan)));
+        if (!lf) break;
+        scan = lf + 1;
+        if (lf == begin || lf[-1] != '\r') continue;
+        starts_.push_back(start - begin);
+        start = scan;
     }
+    if (start < end) starts_.push_back(start - begin);
 }
 
 QByteArrayView ResponseLines::Line(int index) const noexcept {

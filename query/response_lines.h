@@ -11,8 +11,9 @@ class ResponseLines {
 public:
     static constexpr qsizetype kMaxLineRead = 4096;
 
-    // Replaces the whole text with `body` up to its first zero byte.
-    void SetText(QByteArrayView body);
+    // Replaces the whole text with `body` up to its first zero byte. The body's bytes are
+    // shared, not copied: a page of many megabytes costs only the index of its lines.
+    void SetText(QByteArray body);
 
     const QByteArray& Text() const noexcept { return text_; }
     int Count() const noexcept { return static_cast<int>(starts_.size()); }
