@@ -35,7 +35,7 @@ QPixmap DrawDiskStack(int size) {
 
 QIcon DiskStackIcon() {
     QIcon icon;
-    icon.addPixmap(DrawDiskStack(16));
-    icon.addPixmap(DrawDiskStack(32));
+    // The larger sizes keep the icon sharp on a scaled screen.
+    for (const int size : {16, 32, 48, 64}) icon.addPixmap(DrawDiskStack(size));
     return icon;
 }

@@ -6,6 +6,8 @@ int main(int argc, char** argv) {
     TApplication application(argc, argv);
     try {
         Application->SetTitle(QStringLiteral("Skorvik v.0.1"));
+        // Lets a Wayland desktop match the window to its launcher entry and icon.
+        QGuiApplication::setDesktopFileName(QStringLiteral("org.skorvik.Skorvik"));
         Application->CreateForm(MainForm);
         Application->Run();
     } catch (const Exception&) {
