@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app/main_form.h"
+#include "main_form_fixture.h"
 #include "platform/gui/label.h"
 #include "profile_page_fixture.h"
 #include "support/scripted_server.h"
@@ -36,26 +37,8 @@ void CollectReachable(QAccessibleInterface* iface, std::vector<std::pair<int, QS
     }
 }
 
-class AccessibilityTest : public testing::Test {
-protected:
-    void SetUp() override {
-        form = std::make_unique<TMainForm>();
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
-
-    void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w != form.get() && w->isVisible() && w->windowType() != Qt::ToolTip) {
-                ADD_FAILURE() << "left open: " << w->windowTitle().toStdString();
-            }
-        }
-        form.reset();
-    }
-
-    std::unique_ptr<TMainForm> form;
-};
+// The window tests' fixture: a shown, active window, and no other window left open.
+using AccessibilityTest = MainFormTest;
 
 TEST_F(AccessibilityTest, EveryControlTheKeyboardReachesHasAName) {
     std::vector<std::pair<int, QString>> reachable;
