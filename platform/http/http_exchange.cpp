@@ -1,13 +1,14 @@
 #include "platform/http/http_exchange.h"
 
+#include <QHostInfo>
+#include <QSocketNotifier>
+#include <QSslSocket>
+#include <QStringList>
+#include <cerrno>
+
 #include "platform/exception.h"
 #include "platform/http/http_request.h"
 #include "platform/http/socket_error.h"
-
-#include <QHostInfo>
-#include <QSocketNotifier>
-
-#include <cerrno>
 
 namespace {
 
@@ -18,9 +19,14 @@ QString seconds(int ms) {
     return QString::number(value, 'g', 6) + (value == 1.0 ? " second" : " seconds");
 }
 
-QString timeOutMessage(bool resolving, bool connecting, int ms) {
-    if (resolving) return "Timed out: the ladder site's name was not resolved within " + seconds(ms);
-    if (connecting) return "Timed out: the ladder site did not take the connection within " + seconds(ms);
+QString timeOutMessage(bool resolving, bool connecting, bool handshaking, int ms) {
+    if (resolving)
+        return "Timed out: the ladder site's name was not resolved within " + seconds(ms);
+    if (connecting)
+        return "Timed out: the ladder site did not take the connection within " + seconds(ms);
+    if (handshaking)
+        return "Timed out: the ladder site did not set up the secure connection within " +
+               seconds(ms);
     return "Timed out: the ladder site sent nothing for " + seconds(ms);
 }
 
@@ -29,7 +35,9 @@ bool isTransient(int error) { return error == EAGAIN || error == EWOULDBLOCK || 
 }  // namespace
 
 HttpExchange::HttpExchange(HttpUrl target, Limits limits)
-    : target_(std::move(target)), limits_(limits), reader_(limits.maxBodySize),
+    : target_(std::move(target)),
+      limits_(limits),
+      reader_(limits.maxBodySize),
       request_(httpGetRequest(target_)) {
     deadline_.setSingleShot(true);
     deadline_.setTimerType(Qt::PreciseTimer);  // "nothing for 30 seconds" must not come early
@@ -69,7 +77,8 @@ void HttpExchange::onLookedUp(const QHostInfo& info) {
     if (phase_ == Phase::Done) return;
     guarded([&] {
         addresses_ = info.addresses();
-        if (info.error() != QHostInfo::NoError || addresses_.isEmpty()) throw ESockError("Null Remote Address");
+        if (info.error() != QHostInfo::NoError || addresses_.isEmpty())
+            throw ESockError("Null Remote Address");
         restartDeadline();
         connectNext();
     });
@@ -98,8 +107,10 @@ void HttpExchange::watchSocket() {
     readable_ = std::make_unique<QSocketNotifier>(socket_.descriptor(), QSocketNotifier::Read);
     writable_ = std::make_unique<QSocketNotifier>(socket_.descriptor(), QSocketNotifier::Write);
     readable_->setEnabled(false);
-    connect(readable_.get(), &QSocketNotifier::activated, this, [this] { guarded([this] { onReadable(); }); });
-    connect(writable_.get(), &QSocketNotifier::activated, this, [this] { guarded([this] { onWritable(); }); });
+    connect(readable_.get(), &QSocketNotifier::activated, this,
+            [this] { guarded([this] { onReadable(); }); });
+    connect(writable_.get(), &QSocketNotifier::activated, this,
+            [this] { guarded([this] { onWritable(); }); });
 }
 
 // The notifiers go before the descriptor: Qt must never watch a closed one.
@@ -107,6 +118,11 @@ void HttpExchange::dropSocket() {
     readable_.reset();
     writable_.reset();
     socket_.close();
+    if (tls_) {
+        tls_->disconnect(this);
+        tls_->abort();
+        tls_.reset();
+    }
 }
 
 void HttpExchange::onWritable() {
@@ -121,6 +137,7 @@ void HttpExchange::onWritable() {
 }
 
 void HttpExchange::onConnected() {
+    if (target_.secure) return startTls();
     phase_ = Phase::Send;
     readable_->setEnabled(true);
     restartDeadline();
@@ -129,7 +146,8 @@ void HttpExchange::onConnected() {
 
 void HttpExchange::sendMore() {
     const TcpSocket::Transfer sent = socket_.send(QByteArrayView(request_).sliced(sent_));
-    if (sent.error != 0 && !isTransient(sent.error)) throw ESockError(socketErrorMessage(sent.error));
+    if (sent.error != 0 && !isTransient(sent.error))
+        throw ESockError(socketErrorMessage(sent.error));
     sent_ += sent.bytes;
     if (sent.bytes > 0) restartDeadline();
     if (sent_ < request_.size()) return;
@@ -156,7 +174,8 @@ void HttpExchange::onReadable() {
 
 void HttpExchange::onDeadline() {
     fail(std::make_exception_ptr(
-        ESockError(timeOutMessage(phase_ == Phase::Lookup, phase_ == Phase::Connect, limits_.timeOutMs))));
+        ESockError(timeOutMessage(phase_ == Phase::Lookup, phase_ == Phase::Connect,
+                                  phase_ == Phase::Handshake, limits_.timeOutMs))));
 }
 
 void HttpExchange::restartDeadline() {
@@ -176,4 +195,71 @@ void HttpExchange::fail(std::exception_ptr failure) {
     if (phase_ == Phase::Done) return;
     failure_ = std::move(failure);
     end();
+}
+
+// Our notifiers go first: from here on the TLS socket watches the descriptor and owns it.
+// Every signal of it is a Qt slot, so each handler runs guarded.
+void HttpExchange::startTls() {
+    if (!QSslSocket::supportsSsl()) throw ESockError("HTTP Secure Socket is not supported");
+    readable_.reset();
+    writable_.reset();
+    phase_ = Phase::Handshake;
+    restartDeadline();
+    tls_ = std::make_unique<QSslSocket>();
+    connect(tls_.get(), &QSslSocket::encrypted, this,
+            [this] { guarded([this] { onEncrypted(); }); });
+    connect(tls_.get(), &QSslSocket::sslErrors, this,
+            [this](const QList<QSslError>& errors) { guarded([&] { onTlsErrors(errors); }); });
+    connect(tls_.get(), &QSslSocket::readyRead, this,
+            [this] { guarded([this] { onTlsReadable(); }); });
+    connect(tls_.get(), &QSslSocket::bytesWritten, this, [this] { restartDeadline(); });
+    connect(tls_.get(), &QSslSocket::disconnected, this,
+            [this] { guarded([this] { onTlsClosed(); }); });
+    connect(tls_.get(), &QSslSocket::errorOccurred, this,
+            [this] { guarded([this] { onTlsFailed(); }); });
+    if (!tls_->setSocketDescriptor(socket_.release(), QAbstractSocket::ConnectedState))
+        throw ESockError(tls_->errorString());
+    tls_->setPeerVerifyMode(QSslSocket::VerifyPeer);
+    tls_->setPeerVerifyName(target_.hostName);
+    tls_->startClientEncryption();
+}
+
+void HttpExchange::onEncrypted() {
+    if (phase_ == Phase::Done) return;
+    phase_ = Phase::Receive;
+    restartDeadline();
+    tls_->write(request_);
+}
+
+// A certificate that fails ends the exchange: nothing is sent, and there is no second try
+// without TLS.
+void HttpExchange::onTlsErrors(const QList<QSslError>& errors) {
+    QStringList reasons;
+    for (const QSslError& error : errors) reasons << error.errorString();
+    throw ESockError("The ladder site's certificate was refused: " +
+                     reasons.join(QStringLiteral("; ")));
+}
+
+void HttpExchange::onTlsReadable() {
+    if (phase_ == Phase::Done) return;
+    restartDeadline();
+    reader_.feed(tls_->readAll());
+    if (reader_.complete()) end();
+}
+
+void HttpExchange::onTlsClosed() {
+    if (phase_ == Phase::Done) return;
+    if (phase_ != Phase::Receive)
+        throw ESockError("The secure connection to the ladder site failed: it was closed");
+    reader_.feed(tls_->readAll());
+    reader_.finish();
+    end();
+}
+
+void HttpExchange::onTlsFailed() {
+    if (phase_ == Phase::Done) return;
+    if (tls_->error() == QAbstractSocket::RemoteHostClosedError) return onTlsClosed();
+    if (phase_ == Phase::Handshake)
+        throw ESockError("The secure connection to the ladder site failed: " + tls_->errorString());
+    throw ESockError(tls_->errorString());
 }

@@ -1,9 +1,5 @@
 #pragma once
 
-#include "platform/http/http_url.h"
-#include "platform/http/response_reader.h"
-#include "platform/http/tcp_socket.h"
-
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QList>
@@ -12,12 +8,20 @@
 #include <exception>
 #include <memory>
 
+#include "platform/http/http_url.h"
+#include "platform/http/response_reader.h"
+#include "platform/http/tcp_socket.h"
+
 class QHostInfo;
 class QSocketNotifier;
+class QSslError;
+class QSslSocket;
 
 // One request and its answer over one new connection: resolve, connect, send, read until
-// the server closes. run() waits in a nested event loop woken only by the lookup, the
-// socket notifiers and the deadline, so a silent server costs no CPU.
+// the server closes. For an https address the connection is handed to Qt's TLS backend once
+// it stands, which checks the certificate chain against the system's trust store and the host
+// name against the certificate before the same request goes out. run() waits in a nested event loop
+// woken only by the lookup, the socket notifiers and the deadline, so a silent server costs no CPU.
 //
 // Every step runs inside a Qt slot. Qt's libraries here carry no exception tables, so no
 // step lets an exception leave it: the failure is parked and run() raises it after the
@@ -39,7 +43,7 @@ public:
     const HttpResponseReader& answer() const noexcept { return reader_; }
 
 private:
-    enum class Phase { Lookup, Connect, Send, Receive, Done };
+    enum class Phase { Lookup, Connect, Handshake, Send, Receive, Done };
 
     void onLookedUp(const QHostInfo& info);
     void connectNext();
@@ -48,6 +52,13 @@ private:
     void sendMore();
     void onReadable();
     void onDeadline();
+
+    void startTls();
+    void onEncrypted();
+    void onTlsReadable();
+    void onTlsErrors(const QList<QSslError>& errors);
+    void onTlsFailed();
+    void onTlsClosed();
 
     void watchSocket();
     void dropSocket();
@@ -69,6 +80,7 @@ private:
     TcpSocket socket_;
     std::unique_ptr<QSocketNotifier> readable_;
     std::unique_ptr<QSocketNotifier> writable_;
+    std::unique_ptr<QSslSocket> tls_;  // owns the connection once it is handed over
     QByteArray buffer_;
     QTimer deadline_;
     QEventLoop loop_;

@@ -1,13 +1,14 @@
 #include "platform/http/http_url.h"
 
-#include "platform/exception.h"
-
 #include <algorithm>
+
+#include "platform/exception.h"
 
 namespace {
 
 bool startsWithNoCase(QByteArrayView text, QByteArrayView prefix) {
-    return text.size() >= prefix.size() && text.first(prefix.size()).compare(prefix, Qt::CaseInsensitive) == 0;
+    return text.size() >= prefix.size() &&
+           text.first(prefix.size()).compare(prefix, Qt::CaseInsensitive) == 0;
 }
 
 // A ":" before any "/", "?" or "#" ends a scheme; a relative path may hold ":" further on.
@@ -22,8 +23,10 @@ bool hasScheme(QByteArrayView ref) {
 quint16 parsePort(QByteArrayView digits) {
     bool ok = false;
     const uint port = digits.toByteArray().toUInt(&ok);
-    const bool allDigits = std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (!ok || !allDigits || port == 0 || port > 65535) throw ESockError("Invalid port in the address");
+    const bool allDigits =
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!ok || !allDigits || port == 0 || port > 65535)
+        throw ESockError("Invalid port in the address");
     return static_cast<quint16>(port);
 }
 
@@ -61,11 +64,14 @@ QByteArray escapeUnsafe(QByteArrayView path) {
 
 HttpUrl HttpUrl::parse(QByteArrayView address) {
     if (address.isEmpty()) throw ESockError("Empty URL");
-    if (startsWithNoCase(address, "https:")) throw ESockError("HTTP Secure Socket is not supported");
-    if (!startsWithNoCase(address, "http://")) throw ESockError("Only http addresses are supported");
-    const QByteArrayView rest = address.sliced(7);
+    const bool secure = startsWithNoCase(address, "https://");
+    if (!secure && !startsWithNoCase(address, "http://"))
+        throw ESockError("Only http and https addresses are supported");
+    const QByteArrayView rest = address.sliced(secure ? 8 : 7);
     const qsizetype slash = rest.indexOf('/');
     HttpUrl url;
+    url.secure = secure;
+    url.port = secure ? 443 : 80;
     url.hostText = (slash < 0 ? rest : rest.first(slash)).toByteArray();
     url.path = slash < 0 ? QByteArray("/") : rest.sliced(slash).toByteArray();
     splitHostPort(url);
@@ -74,7 +80,7 @@ HttpUrl HttpUrl::parse(QByteArrayView address) {
 
 HttpUrl HttpUrl::resolve(QByteArrayView location) const {
     const QByteArray ref = escapeUnsafe(location.trimmed());
-    if (ref.startsWith("//")) return parse("http:" + ref);
+    if (ref.startsWith("//")) return parse((secure ? "https:" : "http:") + ref);
     if (hasScheme(ref)) return parse(ref);
     HttpUrl target = *this;
     if (ref.startsWith('/')) {

@@ -4,18 +4,21 @@
 #include <QByteArrayView>
 #include <QString>
 
-// Where one exchange goes: an "http://host[:port]/path" address taken apart.
+// Where one exchange goes: an "http://host[:port]/path" or "https://..." address taken apart.
 struct HttpUrl {
     QByteArray hostText;  // as written in the address, ":port" included; goes into the Host line
-    QString hostName;     // what is resolved: no port, no brackets around an IPv6 literal
+    QString hostName;  // what is resolved and what the certificate must name: no port, no brackets
     quint16 port = 80;
     QByteArray path;      // from the slash after the host onward, sent as it is
+    bool secure = false;  // https: the same request over TLS, port 443 unless one is given
 
-    // Throws ESockError for an empty address, a scheme other than http, no host, a bad port.
+    // Throws ESockError for an empty address, a scheme other than http and https, no host, a
+    // bad port.
     static HttpUrl parse(QByteArrayView address);
 
-    // The target of a redirect's Location value, absolute ("http://...", "//host/...") or
-    // relative to this address. Throws ESockError for https and for other schemes.
+    // The target of a redirect's Location value, absolute ("http://...", "https://...",
+    // "//host/...", which keeps this address's scheme) or relative to this address. Throws
+    // ESockError for other schemes.
     HttpUrl resolve(QByteArrayView location) const;
 };
 

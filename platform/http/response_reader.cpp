@@ -1,10 +1,9 @@
 #include "platform/http/response_reader.h"
 
-#include "platform/exception.h"
-
 #include <QList>
-
 #include <algorithm>
+
+#include "platform/exception.h"
 
 namespace {
 
@@ -20,7 +19,8 @@ int statusOf(QByteArrayView header) {
     qsizetype seen = 0;
     for (const QByteArray& field : fields) {
         if (field.isEmpty() || ++seen < 2) continue;
-        const bool digits = std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
+        const bool digits =
+            std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
         bool ok = false;
         const int status = field.toInt(&ok);
         return digits && ok ? status : 0;
@@ -31,7 +31,8 @@ int statusOf(QByteArrayView header) {
 bool isEmptyLine(QByteArrayView line) { return line == "\n" || line == "\r\n"; }
 
 bool allDigits(QByteArrayView text) {
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.isEmpty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
@@ -54,10 +55,12 @@ void HttpResponseReader::feed(QByteArrayView piece) {
         takeHeaderLine(piece.first(take));
         piece = piece.sliced(take);
     }
-    if (expected_ >= 0) piece = piece.first(std::min(piece.size(), qsizetype(expected_ - body_.size())));
+    if (expected_ >= 0)
+        piece = piece.first(std::min(piece.size(), qsizetype(expected_ - body_.size())));
     if (piece.isEmpty()) return;
     if (body_.size() + piece.size() > maxBodySize_)
-        throw ESockError("The page is larger than " + QString::fromLatin1(sizeInWords(maxBodySize_)));
+        throw ESockError("The page is larger than " +
+                         QString::fromLatin1(sizeInWords(maxBodySize_)));
     body_.append(piece);
 }
 
@@ -73,7 +76,8 @@ QByteArray HttpResponseReader::field(QByteArrayView name) const {
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray& line = lines[i];
         const qsizetype colon = line.indexOf(':');
-        if (colon >= 0 && QByteArrayView(line).first(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+        if (colon >= 0 &&
+            QByteArrayView(line).first(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
             return line.sliced(colon + 1).trimmed();
     }
     return {};
@@ -82,7 +86,8 @@ QByteArray HttpResponseReader::field(QByteArrayView name) const {
 // Receives a line or the start of one; a line is complete when the piece ends in LF.
 void HttpResponseReader::takeHeaderLine(QByteArrayView part) {
     if (header_.size() + part.size() > maxHeaderSize_)
-        throw ESockError("The page's header is larger than " + QString::fromLatin1(sizeInWords(maxHeaderSize_)));
+        throw ESockError("The page's header is larger than " +
+                         QString::fromLatin1(sizeInWords(maxHeaderSize_)));
     header_.append(part);
     if (!part.endsWith('\n')) return;
     if (isEmptyLine(QByteArrayView(header_).sliced(lineStart_))) {
@@ -107,8 +112,8 @@ void HttpResponseReader::endHeader() {
     if (!allDigits(length) || length.size() > 18) return;
     for (const QByteArray& line : header_.split('\n')) {
         const qsizetype colon = line.indexOf(':');
-        const bool named = colon >= 0 && QByteArrayView(line).first(colon).trimmed().compare("Content-Length",
-                                                                                             Qt::CaseInsensitive) == 0;
+        const bool named = colon >= 0 && QByteArrayView(line).first(colon).trimmed().compare(
+                                             "Content-Length", Qt::CaseInsensitive) == 0;
         if (named && line.sliced(colon + 1).trimmed() != length) return;
     }
     expected_ = length.toLongLong();

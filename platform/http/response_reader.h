@@ -26,7 +26,9 @@ public:
     bool inBody() const noexcept { return inBody_; }
     // The whole body has come although the server may keep the connection open: as much as
     // the Content-Length said, or none for a 204 or 304. Bytes past that length are dropped.
-    bool complete() const noexcept { return inBody_ && expected_ >= 0 && body_.size() >= expected_; }
+    bool complete() const noexcept {
+        return inBody_ && expected_ >= 0 && body_.size() >= expected_;
+    }
     // The trimmed value of the first header line with this name, or a null array.
     QByteArray field(QByteArrayView name) const;
 

@@ -1,13 +1,13 @@
 #include "platform/http/tcp_socket.h"
 
-#include <QHostAddress>
-
 #include <arpa/inet.h>
-#include <cerrno>
-#include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <QHostAddress>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -39,13 +39,20 @@ void TcpSocket::close() noexcept {
     fd_ = -1;
 }
 
+int TcpSocket::release() noexcept {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
 int TcpSocket::startConnect(const QHostAddress& address, quint16 port) {
     close();
     sockaddr_storage storage;
     const socklen_t length = fillAddress(address, port, storage);
     fd_ = ::socket(storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd_ < 0) return errno;
-    if (::connect(fd_, reinterpret_cast<const sockaddr*>(&storage), length) == 0 || errno == EINPROGRESS)
+    if (::connect(fd_, reinterpret_cast<const sockaddr*>(&storage), length) == 0 ||
+        errno == EINPROGRESS)
         return 0;
     return errno;
 }

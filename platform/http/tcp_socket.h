@@ -27,6 +27,8 @@ public:
     Transfer receive(char* buffer, qsizetype capacity);
 
     int descriptor() const noexcept { return fd_; }
+    // Hands the connected descriptor over to a new owner; this socket is closed afterwards.
+    int release() noexcept;
     void close() noexcept;
 
 private:

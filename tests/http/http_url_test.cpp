@@ -1,7 +1,8 @@
-#include "platform/exception.h"
 #include "platform/http/http_url.h"
 
 #include <gtest/gtest.h>
+
+#include "platform/exception.h"
 
 namespace {
 
@@ -11,6 +12,7 @@ struct AddressCase {
     const char* hostName;
     quint16 port;
     const char* path;
+    bool secure = false;
 };
 
 class AddressParts : public testing::TestWithParam<AddressCase> {};
@@ -22,16 +24,22 @@ TEST_P(AddressParts, SplitsHostPortAndPath) {
     EXPECT_EQ(url.hostName, QString::fromLatin1(c.hostName));
     EXPECT_EQ(url.port, c.port);
     EXPECT_EQ(url.path, c.path);
+    EXPECT_EQ(url.secure, c.secure);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AddressParts,
-    testing::Values(AddressCase{"http://ladder.example/index.php?uid=807", "ladder.example", "ladder.example", 80,
-                                "/index.php?uid=807"},
-                    AddressCase{"HTTP://127.0.0.1:8080/a", "127.0.0.1:8080", "127.0.0.1", 8080, "/a"},
-                    AddressCase{"http://host", "host", "host", 80, "/"},
-                    AddressCase{"http://[::1]:81/x?a=1:2", "[::1]:81", "::1", 81, "/x?a=1:2"},
-                    AddressCase{"http://h/index.php?username=%20a%26b", "h", "h", 80, "/index.php?username=%20a%26b"}));
+    testing::Values(
+        AddressCase{"http://ladder.example/index.php?uid=807", "ladder.example", "ladder.example",
+                    80, "/index.php?uid=807"},
+        AddressCase{"HTTP://127.0.0.1:8080/a", "127.0.0.1:8080", "127.0.0.1", 8080, "/a"},
+        AddressCase{"http://host", "host", "host", 80, "/"},
+        AddressCase{"http://[::1]:81/x?a=1:2", "[::1]:81", "::1", 81, "/x?a=1:2"},
+        AddressCase{"http://h/index.php?username=%20a%26b", "h", "h", 80,
+                    "/index.php?username=%20a%26b"},
+        AddressCase{"https://ladder.example/index.php", "ladder.example", "ladder.example", 443,
+                    "/index.php", true},
+        AddressCase{"HTTPS://localhost:8443", "localhost:8443", "localhost", 8443, "/", true}));
 
 struct RefusedCase {
     const char* address;
@@ -49,13 +57,15 @@ TEST_P(AddressRefused, RaisesSockError) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, AddressRefused,
-                         testing::Values(RefusedCase{"", "Empty URL"},
-                                         RefusedCase{"https://ladder.example/", "HTTP Secure Socket is not supported"},
-                                         RefusedCase{"ftp://ladder.example/", "Only http addresses are supported"},
-                                         RefusedCase{"http:///path", "Null Remote Address"},
-                                         RefusedCase{"http://h:99999/", "Invalid port in the address"},
-                                         RefusedCase{"http://h:8x/", "Invalid port in the address"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, AddressRefused,
+    testing::Values(RefusedCase{"", "Empty URL"},
+                    RefusedCase{"ftp://ladder.example/",
+                                "Only http and https addresses are supported"},
+                    RefusedCase{"https:///", "Null Remote Address"},
+                    RefusedCase{"http:///path", "Null Remote Address"},
+                    RefusedCase{"http://h:99999/", "Invalid port in the address"},
+                    RefusedCase{"http://h:8x/", "Invalid port in the address"}));
 
 struct RedirectCase {
     const char* location;
@@ -74,15 +84,23 @@ TEST_P(RedirectTarget, ResolvesAgainstTheAddress) {
 
 INSTANTIATE_TEST_SUITE_P(Table, RedirectTarget,
                          testing::Values(RedirectCase{"/other", "base:81", "/other"},
-                                         RedirectCase{"next.php?x=2", "base:81", "/dir/next.php?x=2"},
+                                         RedirectCase{"next.php?x=2", "base:81",
+                                                      "/dir/next.php?x=2"},
                                          RedirectCase{"?q=2", "base:81", "/dir/page.php?q=2"},
                                          RedirectCase{"http://elsewhere/p", "elsewhere", "/p"},
                                          RedirectCase{"//elsewhere:82/p", "elsewhere:82", "/p"},
                                          RedirectCase{" /a b\x01 ", "base:81", "/a%20b%01"}));
 
-TEST(RedirectTarget, HttpsIsRefused) {
-    const HttpUrl base = HttpUrl::parse("http://base/");
-    EXPECT_THROW(base.resolve("https://base/secure"), ESockError);
+// A hop to https stays on https for every later relative or scheme-less Location.
+TEST(RedirectTarget, HttpsKeepsItsSchemeOnLaterHops) {
+    const HttpUrl secure = HttpUrl::parse("http://base/").resolve("https://base:8443/secure");
+    EXPECT_TRUE(secure.secure);
+    EXPECT_EQ(secure.port, 8443);
+    for (const char* location : {"/next", "next", "//other/next"}) {
+        EXPECT_TRUE(secure.resolve(location).secure) << location;
+    }
+    EXPECT_EQ(secure.resolve("//other/next").port, 443);
+    EXPECT_FALSE(secure.resolve("http://base/plain").secure);
 }
 
 }  // namespace

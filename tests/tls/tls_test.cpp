@@ -1,0 +1,171 @@
+// Redirects from the plain ladder address to https, against nginx: the certificate chain and
+// the host name are checked, a failed check is an error and never a plain-HTTP retry, and the
+// request over TLS is the same request.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTest>
+
+#include "app/main_form.h"
+#include "modal_boxes.h"
+#include "platform/exception.h"
+#include "platform/gui/label.h"
+#include "platform/http/http_request.h"
+#include "platform/http/http_url.h"
+#include "platform/http/nm_http.h"
+#include "test_ladder_host.h"
+
+namespace {
+
+const QString kPlain = QStringLiteral("http://127.0.0.1:%1").arg(TLS_PLAIN_PORT);
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList AccessLog() {
+    return QString::fromLatin1(FileBytes(QStringLiteral(TLS_RUN "/access.log")))
+        .split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The requests nginx logged since `before` lines, once at least `expected` of them are there.
+QStringList NewRequests(qsizetype before, qsizetype expected) {
+    const QDeadlineTimer deadline(5000);
+    while (AccessLog().size() < before + expected && !deadline.hasExpired()) QTest::qWait(10);
+    QTest::qWait(50);  // room for a request that should not have come
+    return AccessLog().mid(before);
+}
+
+// Trusts the authority the test made, on top of the system's trust store, for one test.
+class TrustTestAuthority {
+public:
+    TrustTestAuthority() : saved_(QSslConfiguration::defaultConfiguration()) {
+        QSslConfiguration trusting = saved_;
+        trusting.addCaCertificates(QSslCertificate::fromPath(QStringLiteral(TLS_RUN "/ca.pem")));
+        QSslConfiguration::setDefaultConfiguration(trusting);
+    }
+    ~TrustTestAuthority() { QSslConfiguration::setDefaultConfiguration(saved_); }
+
+private:
+    QSslConfiguration saved_;
+};
+
+struct Outcome {
+    int successes = 0;
+    QByteArray body;
+    QString error;
+};
+
+Outcome Fetch(const QString& path) {
+    TNMHTTP http;
+    http.TimeOut = 10'000;
+    Outcome out;
+    http.OnSuccess = [&](CmdType) { ++out.successes, out.body = http.Body(); };
+    http.OnFailure = [&](CmdType) { out.body = http.Body(); };
+    try {
+        http.Get(kPlain + path);
+    } catch (const ESockError& e) {
+        out.error = e.Message();
+    }
+    return out;
+}
+
+TEST(Https, ARedirectIsFollowedOverTlsToThePage) {
+    const TrustTestAuthority trust;
+    const qsizetype before = AccessLog().size();
+    const Outcome out = Fetch(QStringLiteral("/index.php?username=Glimmerfang"));
+    EXPECT_EQ(out.error, QString());
+    EXPECT_EQ(out.successes, 1);
+    EXPECT_EQ(out.body, FileBytes(QStringLiteral(SAMPLE_PAGES "/glimmerfang.html")));
+    EXPECT_EQ(
+        NewRequests(before, 2),
+        QStringList(
+            {QStringLiteral("%1 301 GET /index.php?username=Glimmerfang HTTP/1.0")
+                 .arg(TLS_PLAIN_PORT),
+             QStringLiteral("%1 200 GET /index.php?username=Glimmerfang HTTP/1.0").arg(TLS_PORT)}));
+}
+
+TEST(Https, TheRequestOverTlsHasTheSameLines) {
+    const TrustTestAuthority trust;
+    const Outcome out = Fetch(QStringLiteral("/echo"));
+    ASSERT_EQ(out.error, QString());
+    const HttpUrl target =
+        HttpUrl::parse("https://localhost:" + QByteArray::number(TLS_PORT) + "/echo?x=1");
+    const QList<QByteArray> seen = out.body.split('\n');
+    ASSERT_GE(seen.size(), 5);
+    EXPECT_EQ(seen[0], "GET /echo?x=1 HTTP/1.0");
+    EXPECT_EQ(seen[1], target.hostText);
+    EXPECT_EQ(seen[2], "application/x-www-form-urlencoded");
+    EXPECT_EQ(seen[3], "") << "a User-Agent went out";
+    // Nothing else went out: the bytes nginx read are exactly the request the plain GET sends.
+    EXPECT_EQ(seen[4].toInt(), httpGetRequest(target).size());
+}
+
+struct RefusedCase {
+    const char* name;
+    const char* path;
+    bool trust;
+    const char* message;  // how the error begins
+    const char* reason;   // and what it names
+    int logged = 1;       // lines nginx logs: the redirect, and a TLS hello a plain server read
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+const RefusedCase kRefused[] = {
+    {"the_system_store_alone_does_not_know_the_test_authority", "/index.php?username=Glimmerfang",
+     false, "The ladder site's certificate was refused: ", "issuer certificate"},
+    {"certificate_from_an_untrusted_authority", "/stranger", true,
+     "The ladder site's certificate was refused: ", "issuer certificate"},
+    {"certificate_for_another_host_name", "/wrong-name", true,
+     "The ladder site's certificate was refused: ", "host name did not match"},
+    {"https_port_that_speaks_plain_http", "/not-tls", true,
+     "The secure connection to the ladder site failed: ", "", 2},
+};
+
+class HttpsRefused : public testing::TestWithParam<RefusedCase> {};
+
+// The exchange ends with the error and no event; no request reaches any server after the
+// redirect, over TLS or in the clear.
+TEST_P(HttpsRefused, EndsInAnErrorWithoutFallingBackToPlainHttp) {
+    const RefusedCase& c = GetParam();
+    std::optional<TrustTestAuthority> trust;
+    if (c.trust) trust.emplace();
+    const qsizetype before = AccessLog().size();
+    const Outcome out = Fetch(QString::fromLatin1(c.path));
+    EXPECT_TRUE(out.error.startsWith(QString::fromLatin1(c.message))) << out.error.toStdString();
+    EXPECT_TRUE(out.error.contains(QString::fromLatin1(c.reason), Qt::CaseInsensitive))
+        << out.error.toStdString();
+    EXPECT_EQ(out.successes, 0);
+    const QStringList requests = NewRequests(before, c.logged);
+    ASSERT_EQ(requests.size(), c.logged) << requests.join(u'|').toStdString();
+    EXPECT_TRUE(requests[0].contains(QStringLiteral(" GET ") + QString::fromLatin1(c.path)));
+    for (const QString& later : requests.mid(1)) {
+        EXPECT_FALSE(later.contains(QStringLiteral("GET "))) << later.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Certificates, HttpsRefused, testing::ValuesIn(kRefused),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The window queries its plain ladder address and shows the fields of the https page.
+TEST(Https, TheWindowShowsThePlayerFromTheHttpsPage) {
+    const TrustTestAuthority trust;
+    SetTestLadderHost(QStringLiteral("127.0.0.1:%1").arg(TLS_PLAIN_PORT));
+    TMainForm form;
+    form.show();
+    form.UserNameUIDEdit->setText(QStringLiteral("Glimmerfang"));
+    const auto boxes = AnswerBoxes([&] { form.LadderInfo->click(); });
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(form.Label17->Caption(), QStringLiteral("Glimmerfang"));
+    EXPECT_EQ(form.Label9->Caption(), QStringLiteral("10234"));
+    EXPECT_EQ(form.Label16->Caption(), QStringLiteral("61.3%"));
+}
+
+}  // namespace
