@@ -29,7 +29,8 @@ public:
     ~TNMHTTP() override;
 
     // Fetches an "http://host[:port]/path" address. Redirects (301, 302, 303, 307, 308) are
-    // followed over new connections up to kMaxRedirects hops; any other final answer fires
+    // followed over new connections up to kMaxRedirects hops, to https over TLS with the
+    // certificate checked (a refused one is an ESockError); any other final answer fires
     // OnSuccess when its status is below 299 and OnFailure otherwise. Throws ESockError on
     // failure, also "Already connected" while another Get runs, and EAbort when Abort() was
     // called while it waited. An exception from a handler leaves Get as it is.
