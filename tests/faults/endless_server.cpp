@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr quint16 kFirstPort = 18650;
-constexpr quint16 kLastPort = 18659;
+constexpr quint16 kFirstPort = 18655;  // 18652-18654 are the TLS tests' nginx
+constexpr quint16 kLastPort = 18658;
 constexpr auto kLifetime = std::chrono::seconds(60);
 
 // Waits up to 100 ms for `events` on `fd`; true when they came.
@@ -39,7 +39,7 @@ EndlessServer::EndlessServer(QByteArray prefix, QByteArray chunk)
             ::close(fd);
         }
     }
-    if (listener_ < 0) throw std::runtime_error("endless server: no free port in 18650-18659");
+    if (listener_ < 0) throw std::runtime_error("endless server: no free port in 18655-18658");
     thread_ = std::thread([this] { serve(); });
 }
 

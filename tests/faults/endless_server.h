@@ -4,8 +4,8 @@
 #include <atomic>
 #include <thread>
 
-// A server that never finishes its answer: on 127.0.0.1 and the first free port of 18650 to
-// 18659 it takes one connection, reads the request, sends `prefix` and then `chunk` again and
+// A server that never finishes its answer: on 127.0.0.1 and the first free port of 18655 to
+// 18658 it takes one connection, reads the request, sends `prefix` and then `chunk` again and
 // again until the client goes away, the server is destroyed or a minute has passed.
 class EndlessServer {
 public:
