@@ -1,20 +1,3 @@
-#include "app/main_form.h"
-#include "platform/exception.h"
-#include "platform/gui/application.h"
+#include "app/start_up.h"
 
-int main(int argc, char** argv) {
-    TApplication application(argc, argv);
-    try {
-        Application->SetTitle(QStringLiteral("Skorvik v.0.1"));
-        // Lets a Wayland desktop match the window to its launcher entry and icon.
-        QGuiApplication::setDesktopFileName(QStringLiteral("org.skorvik.Skorvik"));
-        Application->CreateForm(MainForm);
-        Application->Run();
-    } catch (const Exception&) {
-        Application->ShowException(std::current_exception());
-    } catch (...) {
-        // Whatever else failed has no message of its own to show.
-        Application->ShowException(std::make_exception_ptr(Exception({})));
-    }
-    return 0;
-}
+int main(int argc, char** argv) { return StartUp(argc, argv); }

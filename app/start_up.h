@@ -1,0 +1,10 @@
+#pragma once
+
+#include <functional>
+
+class TMainForm;
+
+// The program's start-up: the application object, its title, the main window and the event
+// loop, with the two last-resort error displays around them. `beforeRun` sees the window once
+// it exists, before it is shown (a measuring probe uses it). Returns the exit code, always 0.
+int StartUp(int& argc, char** argv, const std::function<void(TMainForm&)>& beforeRun = {});
