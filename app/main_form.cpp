@@ -104,10 +104,14 @@ void TMainForm::LadderInfoClick(QObject*) {
 void TMainForm::ShowProfile(const ProfileCuts& cuts) {
     if (cuts.serverError) Application->MessageBox(DecodeWindows1251(*cuts.serverError));
     const std::pair<ProfileField, TLabel*> targets[] = {
-        {ProfileField::Uid, Label9},         {ProfileField::Level, Label10},
-        {ProfileField::Experience, Label11}, {ProfileField::Rank, Label12},
-        {ProfileField::Country, Label13},    {ProfileField::Name, Label17},
-        {ProfileField::Wins, Label14},       {ProfileField::Losses, Label15},
+        {ProfileField::Uid, Label9},
+        {ProfileField::Level, Label10},
+        {ProfileField::Experience, Label11},
+        {ProfileField::Rank, Label12},
+        {ProfileField::Country, Label13},
+        {ProfileField::Name, Label17},
+        {ProfileField::Wins, Label14},
+        {ProfileField::Losses, Label15},
         {ProfileField::WinPercentage, Label16},
     };
     for (const auto& [field, label] : targets) label->SetCaption(DecodeWindows1251(cuts[field]));

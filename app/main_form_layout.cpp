@@ -39,8 +39,8 @@ Control* Place(Control* control, const char* name, int left, int top, int width,
 }
 
 QGroupBox* MakeGroupBox(QWidget* parent, const char* name, const QString& title, QRect rect) {
-    auto* box = Place(new QGroupBox(title, parent), name, rect.x(), rect.y(), rect.width(),
-                      rect.height());
+    auto* box =
+        Place(new QGroupBox(title, parent), name, rect.x(), rect.y(), rect.width(), rect.height());
     box->setFocusPolicy(Qt::NoFocus);
     return box;
 }
@@ -95,8 +95,8 @@ void TMainForm::CreateControls() {
     UserNameUIDEdit->installEventFilter(new ToolTipTimer(UserNameUIDEdit));
 
     Memo1 = Place(new TMemo(this), "Memo1", 200, 8, 49, 41);
-    LadderInfo =
-        Place(new QPushButton(QStringLiteral("Получить данные"), this), "LadderInfo", 40, 96, 145, 33);
+    LadderInfo = Place(new QPushButton(QStringLiteral("Получить данные"), this), "LadderInfo", 40,
+                       96, 145, 33);
     LadderInfo->setFont(FormFont(10, true));
     // Enter on the focused button clicks it; it is not the window's default button.
     LadderInfo->setAutoDefault(true);

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QWidget>
-
 #include <cstring>
 
 #include "first_paint.h"
@@ -17,7 +16,8 @@ int main(int argc, char** argv) {
     window.setFixedSize(674, 136);
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quit-on-paint") == 0) new FirstPaintProbe(&window);
-        if (std::strcmp(argv[i], "--with-label") == 0) (new QLabel(QStringLiteral("Label"), &window))->move(8, 8);
+        if (std::strcmp(argv[i], "--with-label") == 0)
+            (new QLabel(QStringLiteral("Label"), &window))->move(8, 8);
     }
     window.show();
     return app.exec();

@@ -39,9 +39,14 @@ struct Sample {
     double rssMiB = -1;
 };
 
-long long NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+long long NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+        .count();
+}
 
-int MsLeft(long long deadlineNs) { return static_cast<int>(std::max<long long>(0, (deadlineNs - NowNs()) / 1'000'000)); }
+int MsLeft(long long deadlineNs) {
+    return static_cast<int>(std::max<long long>(0, (deadlineNs - NowNs()) / 1'000'000));
+}
 
 #ifdef SKORVIK_BENCH_XCB
 xcb_connection_t* display = nullptr;
@@ -64,8 +69,9 @@ void DrainEvents() {
 bool WaitForMap(long long deadlineNs, long long& mappedNs) {
     for (;;) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(display)) {
-            const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY &&
-                                !reinterpret_cast<xcb_map_notify_event_t*>(event)->override_redirect;
+            const bool mapped =
+                (event->response_type & 0x7f) == XCB_MAP_NOTIFY &&
+                !reinterpret_cast<xcb_map_notify_event_t*>(event)->override_redirect;
             std::free(event);
             if (mapped) {
                 mappedNs = NowNs();
@@ -161,15 +167,16 @@ Sample RunOnce(Mode mode, const std::vector<char*>& argv) {
 }
 
 double Median(std::vector<double> values) {
-    values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return v < 0; }), values.end());
+    values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return v < 0; }),
+                 values.end());
     if (values.empty()) return -1;
     std::sort(values.begin(), values.end());
     const size_t mid = values.size() / 2;
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
-void WriteRow(const std::string& file, const std::string& figure, double a, double b, const char* unit,
-              const std::string& goal) {
+void WriteRow(const std::string& file, const std::string& figure, double a, double b,
+              const char* unit, const std::string& goal) {
     if (file.empty()) return;
     if (std::FILE* out = std::fopen(file.c_str(), "a")) {
         std::fprintf(out, "%s\t%.6g\t%.6g\t%s\t%s\n", figure.c_str(), a, b, unit, goal.c_str());
@@ -178,8 +185,10 @@ void WriteRow(const std::string& file, const std::string& figure, double a, doub
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: bench_exec --figure NAME --mode exit|paint|mapped --runs N [--time-goal G] "
-                         "[--memory-goal G] [--rows FILE] -- PROGRAM ARGS... --vs PEER ARGS...\n");
+    std::fprintf(
+        stderr,
+        "usage: bench_exec --figure NAME --mode exit|paint|mapped --runs N [--time-goal G] "
+        "[--memory-goal G] [--rows FILE] -- PROGRAM ARGS... --vs PEER ARGS...\n");
     return 2;
 }
 
@@ -194,17 +203,26 @@ int main(int argc, char** argv) {
         const std::string option = argv[i];
         if (i + 1 >= argc) return Usage();
         const char* value = argv[++i];
-        if (option == "--figure") figure = value;
-        else if (option == "--rows") rows = value;
-        else if (option == "--time-goal") timeGoal = value;
-        else if (option == "--memory-goal") memoryGoal = value;
-        else if (option == "--runs") runs = std::clamp(std::atoi(value), 1, 1000);
+        if (option == "--figure")
+            figure = value;
+        else if (option == "--rows")
+            rows = value;
+        else if (option == "--time-goal")
+            timeGoal = value;
+        else if (option == "--memory-goal")
+            memoryGoal = value;
+        else if (option == "--runs")
+            runs = std::clamp(std::atoi(value), 1, 1000);
         else if (option == "--mode") {
             const std::string m = value;
-            if (m == "exit") mode = Mode::Exit;
-            else if (m == "paint") mode = Mode::Paint;
-            else if (m == "mapped") mode = Mode::Mapped;
-            else return Usage();
+            if (m == "exit")
+                mode = Mode::Exit;
+            else if (m == "paint")
+                mode = Mode::Paint;
+            else if (m == "mapped")
+                mode = Mode::Mapped;
+            else
+                return Usage();
         } else {
             return Usage();
         }
@@ -246,9 +264,11 @@ int main(int argc, char** argv) {
         }
     }
     const double t0 = Median(ms[0]), t1 = Median(ms[1]), m0 = Median(rss[0]), m1 = Median(rss[1]);
-    std::printf("%s: %d runs each, %d failed\n  %-12s median %.2f ms, peak RSS %.1f MiB\n  %-12s median %.2f ms, "
-                "peak RSS %.1f MiB\n",
-                figure.c_str(), runs, failed, "program", t0, m0, "peer", t1, m1);
+    std::printf(
+        "%s: %d runs each, %d failed\n  %-12s median %.2f ms, peak RSS %.1f MiB\n  %-12s median "
+        "%.2f ms, "
+        "peak RSS %.1f MiB\n",
+        figure.c_str(), runs, failed, "program", t0, m0, "peer", t1, m1);
     WriteRow(rows, figure + ", time", t0, t1, "ms", timeGoal);
     if (memoryGoal != "skip") WriteRow(rows, figure + ", peak memory", m0, m1, "MiB", memoryGoal);
     return failed == 2 * runs ? 1 : 0;

@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QMetaObject>
 #include <QWidget>
-
 #include <cstdio>
 #include <ctime>
 
@@ -21,7 +20,8 @@ bool FirstPaintProbe::eventFilter(QObject* watched, QEvent* event) {
             [] {
                 timespec now{};
                 clock_gettime(CLOCK_MONOTONIC, &now);
-                std::printf("painted %lld\n", static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec);
+                std::printf("painted %lld\n",
+                            static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec);
                 std::fflush(stdout);
                 QApplication::quit();
             },

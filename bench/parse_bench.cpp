@@ -1,7 +1,6 @@
 // The line store's set text plus the whole parse of a generated page, against a floor that
 // only finds the page's CR LF line ends with memchr.
 #include <QByteArray>
-
 #include <cstring>
 #include <map>
 #include <string>
@@ -100,7 +99,9 @@ BENCHMARK(BM_SetTextAndParse)->Apply(Sizes);
 BENCHMARK(BM_SetTextOnly)->Apply(Sizes);
 BENCHMARK(BM_ParseOnly)->Apply(Sizes);
 
-std::string Name(const char* bench, int mib) { return std::string(bench) + "/" + std::to_string(mib) + "/real_time"; }
+std::string Name(const char* bench, int mib) {
+    return std::string(bench) + "/" + std::to_string(mib) + "/real_time";
+}
 
 }  // namespace
 
@@ -123,7 +124,8 @@ int main(int argc, char** argv) {
                  collector.MedianSeconds(Name("BM_ParseOnly", mib)) * 1e3,
                  collector.MedianSeconds(Name("BM_Floor_CrLfScan", mib)) * 1e3, "ms", "none");
     }
-    WriteRow(rows, "Parse linearity (128 MiB vs 16 MiB)", collector.MedianSeconds(Name("BM_SetTextAndParse", 128)) * 1e3,
+    WriteRow(rows, "Parse linearity (128 MiB vs 16 MiB)",
+             collector.MedianSeconds(Name("BM_SetTextAndParse", 128)) * 1e3,
              collector.MedianSeconds(Name("BM_SetTextAndParse", 16)) * 1e3, "ms", "ratio 8.8");
     return 0;
 }

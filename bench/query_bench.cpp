@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
-
 #include <cstdlib>
 #include <string>
 

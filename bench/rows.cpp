@@ -1,18 +1,21 @@
 #include "rows.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 // Colours only on a terminal: bench/run keeps the output in a log.
-MedianCollector::MedianCollector() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+MedianCollector::MedianCollector()
+    : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
 
 void MedianCollector::ReportRuns(const std::vector<Run>& runs) {
     for (const Run& run : runs) {
-        if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
+        if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
+            continue;
         seconds_[run.run_name.str()].push_back(run.real_accumulated_time /
-                                              static_cast<double>(run.iterations));
+                                               static_cast<double>(run.iterations));
     }
     ConsoleReporter::ReportRuns(runs);
 }
@@ -55,6 +58,7 @@ void WriteRow(const std::string& file, const std::string& figure, double skorvik
     if (file.empty()) return;
     std::FILE* out = std::fopen(file.c_str(), "a");
     if (!out) return;
-    std::fprintf(out, "%s\t%.6g\t%.6g\t%s\t%s\n", figure.c_str(), skorvik, floor, unit.c_str(), goal.c_str());
+    std::fprintf(out, "%s\t%.6g\t%.6g\t%s\t%s\n", figure.c_str(), skorvik, floor, unit.c_str(),
+                 goal.c_str());
     std::fclose(out);
 }

@@ -6,6 +6,8 @@
 //    against the same timer in the idle window.
 //
 //   bench_window [--rows FILE] [--wait-seconds S] [--repeats N]
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -15,9 +17,6 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QWindow>
-
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -60,8 +59,8 @@ std::string Join(const std::vector<double>& values) {
     return text;
 }
 
-void WriteRow(const std::string& file, const std::string& figure, double a, double b, const char* unit,
-              const char* goal) {
+void WriteRow(const std::string& file, const std::string& figure, double a, double b,
+              const char* unit, const char* goal) {
     std::printf("%-58s %10.3f %10.3f %s\n", figure.c_str(), a, b, unit);
     if (file.empty()) return;
     if (std::FILE* out = std::fopen(file.c_str(), "a")) {
@@ -156,14 +155,17 @@ int main(int argc, char** argv) {
     int waitSeconds = 10, repeats = 3;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--rows") == 0) rows = argv[i + 1];
-        if (std::strcmp(argv[i], "--wait-seconds") == 0) waitSeconds = std::clamp(std::atoi(argv[i + 1]), 1, 30);
-        if (std::strcmp(argv[i], "--repeats") == 0) repeats = std::clamp(std::atoi(argv[i + 1]), 1, 20);
+        if (std::strcmp(argv[i], "--wait-seconds") == 0)
+            waitSeconds = std::clamp(std::atoi(argv[i + 1]), 1, 30);
+        if (std::strcmp(argv[i], "--repeats") == 0)
+            repeats = std::clamp(std::atoi(argv[i + 1]), 1, 20);
     }
     TApplication application(argc, argv);
     application.SetTitle(QStringLiteral("Skorvik v.0.1"));
     TMainForm form;
     form.show();
-    for (int i = 0; i < 100 && !(form.windowHandle() && form.windowHandle()->isExposed()); ++i) Spin(20ms);
+    for (int i = 0; i < 100 && !(form.windowHandle() && form.windowHandle()->isExposed()); ++i)
+        Spin(20ms);
     Spin(300ms);
     Bench bench(form);
     TickGaps ticks;
@@ -182,7 +184,8 @@ int main(int argc, char** argv) {
     // Waiting: the server reads the request, then says nothing until it closes.
     std::vector<double> waitCpu, waitGuiCpu;
     for (int r = 0; r < repeats; ++r) {
-        ScriptedServer server({{step::readRequest(), step::sleep(std::chrono::seconds(waitSeconds)), step::close()}});
+        ScriptedServer server(
+            {{step::readRequest(), step::sleep(std::chrono::seconds(waitSeconds)), step::close()}});
         const double cpu = CpuSeconds(RUSAGE_SELF), gui = CpuSeconds(RUSAGE_THREAD);
         const double wall = bench.Query(server);
         waitCpu.push_back((CpuSeconds(RUSAGE_SELF) - cpu) / wall * 100);
@@ -196,7 +199,9 @@ int main(int argc, char** argv) {
     int trickleWrong = 0;
     for (int r = 0; r < repeats; ++r) {
         form.Label9->SetCaption({});
-        ScriptedServer server({{step::readRequest(), step::sendInPieces(fixture::HttpAnswer(page), 16, 5ms), step::close()}});
+        ScriptedServer server(
+            {{step::readRequest(), step::sendInPieces(fixture::HttpAnswer(page), 16, 5ms),
+              step::close()}});
         ticks.Start();
         bench.Query(server);
         trickleGap.push_back(ticks.StopMs());
@@ -209,27 +214,32 @@ int main(int argc, char** argv) {
     int bigWrong = 0;
     for (int r = 0; r < repeats; ++r) {
         form.Label9->SetCaption({});
-        ScriptedServer server({{step::readRequest(), step::send(fixture::HttpAnswer(big)), step::close()}});
+        ScriptedServer server(
+            {{step::readRequest(), step::send(fixture::HttpAnswer(big)), step::close()}});
         ticks.Start();
         bigQuery.push_back(bench.Query(server) * 1e3);
         bigGap.push_back(ticks.StopMs());
         if (form.Label9->Caption() != QStringLiteral("807")) ++bigWrong;
     }
 
-    std::printf("idle CPU %%: %s\nidle longest gap ms: %s\nwaiting CPU %% (process): %s\nwaiting CPU %% (GUI thread): %s\n"
-                "trickle longest gap ms: %s (%d wrong)\nbig page longest gap ms: %s, query ms: %s (%d wrong)\n"
-                "error boxes closed: %d\n",
-                Join(idleCpu).c_str(), Join(idleGap).c_str(), Join(waitCpu).c_str(), Join(waitGuiCpu).c_str(),
-                Join(trickleGap).c_str(), trickleWrong, Join(bigGap).c_str(), Join(bigQuery).c_str(), bigWrong,
-                bench.boxes.closed);
+    std::printf(
+        "idle CPU %%: %s\nidle longest gap ms: %s\nwaiting CPU %% (process): %s\nwaiting CPU %% "
+        "(GUI thread): %s\n"
+        "trickle longest gap ms: %s (%d wrong)\nbig page longest gap ms: %s, query ms: %s (%d "
+        "wrong)\n"
+        "error boxes closed: %d\n",
+        Join(idleCpu).c_str(), Join(idleGap).c_str(), Join(waitCpu).c_str(),
+        Join(waitGuiCpu).c_str(), Join(trickleGap).c_str(), trickleWrong, Join(bigGap).c_str(),
+        Join(bigQuery).c_str(), bigWrong, bench.boxes.closed);
     const std::string secs = std::to_string(waitSeconds) + " s";
-    WriteRow(rows, "Waiting: CPU, " + secs + " query to a silent server (vs idle)", Median(waitCpu), Median(idleCpu),
-             "% core", "below 1");
-    WriteRow(rows, "Responsiveness: longest 5 ms tick gap, trickle (vs idle)", Median(trickleGap), Median(idleGap),
-             "ms", "atmost 20");
-    WriteRow(rows, "Responsiveness: longest tick gap, largest page taken (64 MiB, vs idle)", Median(bigGap), Median(idleGap),
+    WriteRow(rows, "Waiting: CPU, " + secs + " query to a silent server (vs idle)", Median(waitCpu),
+             Median(idleCpu), "% core", "below 1");
+    WriteRow(rows, "Responsiveness: longest 5 ms tick gap, trickle (vs idle)", Median(trickleGap),
+             Median(idleGap), "ms", "atmost 20");
+    WriteRow(rows, "Responsiveness: longest tick gap, largest page taken (64 MiB, vs idle)",
+             Median(bigGap), Median(idleGap), "ms", "none");
+    WriteRow(rows, "  whole query of that page (vs idle gap)", Median(bigQuery), Median(idleGap),
              "ms", "none");
-    WriteRow(rows, "  whole query of that page (vs idle gap)", Median(bigQuery), Median(idleGap), "ms", "none");
     const bool ok = trickleWrong == 0 && bigWrong == 0 && bench.boxes.closed == 0;
     if (!ok) std::fprintf(stderr, "bench_window: some queries did not show the page's fields\n");
     return ok ? 0 : 1;

@@ -36,7 +36,8 @@ QByteArray ReadPage(const QString& path) {
     const bool opened = path == QLatin1StringView("-")
                             ? file.open(stdin, QIODevice::ReadOnly)
                             : (file.setFileName(path), file.open(QIODevice::ReadOnly));
-    if (!opened) throw Exception(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+    if (!opened)
+        throw Exception(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
     return file.readAll();
 }
 
@@ -54,16 +55,20 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationVersion(QStringLiteral(SKORVIK_VERSION));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Shows a player's standing on the ladder site %1: name, UID, level, experience, rank "
-        "position, country, wins, losses and win percentage.").arg(LadderHost()));
-    const QCommandLineOption name(QStringLiteral("name"), QStringLiteral("Look the player up by name."),
+    parser.setApplicationDescription(
+        QStringLiteral(
+            "Shows a player's standing on the ladder site %1: name, UID, level, experience, rank "
+            "position, country, wins, losses and win percentage.")
+            .arg(LadderHost()));
+    const QCommandLineOption name(QStringLiteral("name"),
+                                  QStringLiteral("Look the player up by name."),
                                   QStringLiteral("NAME"));
-    const QCommandLineOption uid(QStringLiteral("uid"), QStringLiteral("Look the player up by UID."),
-                                 QStringLiteral("UID"));
-    const QCommandLineOption page(QStringLiteral("page"),
-                                  QStringLiteral("Read a saved profile page instead (- for standard input)."),
-                                  QStringLiteral("FILE"));
+    const QCommandLineOption uid(
+        QStringLiteral("uid"), QStringLiteral("Look the player up by UID."), QStringLiteral("UID"));
+    const QCommandLineOption page(
+        QStringLiteral("page"),
+        QStringLiteral("Read a saved profile page instead (- for standard input)."),
+        QStringLiteral("FILE"));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print one JSON object."));
     parser.addOptions({name, uid, page, json});
     parser.addHelpOption();
@@ -72,10 +77,12 @@ int main(int argc, char** argv) {
     if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
     if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
     if (!parser.positionalArguments().isEmpty()) {
-        return Usage(parser, QStringLiteral("Unexpected argument: ") + parser.positionalArguments().front());
+        return Usage(
+            parser, QStringLiteral("Unexpected argument: ") + parser.positionalArguments().front());
     }
     const int sources = int(parser.isSet(name)) + int(parser.isSet(uid)) + int(parser.isSet(page));
-    if (sources != 1) return Usage(parser, QStringLiteral("Give exactly one of --name, --uid and --page."));
+    if (sources != 1)
+        return Usage(parser, QStringLiteral("Give exactly one of --name, --uid and --page."));
 
     try {
         ResponseLines lines;

@@ -8,7 +8,17 @@
 class ResponseLines;
 
 // The nine values of a profile page, in the order the window fills its labels.
-enum class ProfileField { Uid, Level, Experience, Rank, Country, Name, Wins, Losses, WinPercentage };
+enum class ProfileField {
+    Uid,
+    Level,
+    Experience,
+    Rank,
+    Country,
+    Name,
+    Wins,
+    Losses,
+    WinPercentage
+};
 inline constexpr int kProfileFieldCount = 9;
 
 struct ProfileCuts {

@@ -20,7 +20,8 @@ void ResponseLines::IndexLineStarts() {
     const char* start = begin;
     const char* scan = begin;
     while (start < end) {
-        const auto* lf = static_cast<const char*>(memchr(scan, '\n', static_cast<size_t>(end - scan)));
+        const auto* lf =
+            static_cast<const char*>(memchr(scan, '\n', static_cast<size_t>(end - scan)));
         if (!lf) break;
         scan = lf + 1;
         if (lf == begin || lf[-1] != '\r') continue;

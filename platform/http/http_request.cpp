@@ -3,8 +3,11 @@
 #include "platform/http/http_url.h"
 
 QByteArray httpGetRequest(const HttpUrl& url) {
-    return "GET " + url.path + " HTTP/1.0\r\n"
-           "Host: " + url.hostText + "\r\n"
+    return "GET " + url.path +
+           " HTTP/1.0\r\n"
+           "Host: " +
+           url.hostText +
+           "\r\n"
            "Accept: www/source, text/html, video/mpeg, image/jpeg, image/x-tiff\r\n"
            "Accept: image/x-rgb, image/x-xbm, image/gif, */*, application/postscript\r\n"
            "Content-type: application/x-www-form-urlencoded\r\n"

@@ -1,10 +1,10 @@
 #include "platform/http/nm_http.h"
 
+#include <QScopeGuard>
+
 #include "platform/exception.h"
 #include "platform/http/http_exchange.h"
 #include "platform/http/http_url.h"
-
-#include <QScopeGuard>
 
 namespace {
 
@@ -30,7 +30,8 @@ void TNMHTTP::Get(const QString& url) {
     HttpUrl target = HttpUrl::parse(url.toUtf8());
     const auto idle = qScopeGuard([this] { running_.reset(); });
     for (int hop = 0;; ++hop) {
-        running_ = std::make_unique<HttpExchange>(target, HttpExchange::Limits{TimeOut, MaxBodySize});
+        running_ =
+            std::make_unique<HttpExchange>(target, HttpExchange::Limits{TimeOut, MaxBodySize});
         try {
             running_->run();
         } catch (...) {

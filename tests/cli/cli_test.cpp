@@ -63,8 +63,6 @@ TEST_P(CliExitTest, ExitsWithItsStatus) {
 INSTANTIATE_TEST_SUITE_P(Arguments, CliExitTest, testing::ValuesIn(kExitCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CliTest, VersionIsPrinted) {
-    EXPECT_TRUE(RunCli({"--version"}).out.contains("0.1.0.0"));
-}
+TEST(CliTest, VersionIsPrinted) { EXPECT_TRUE(RunCli({"--version"}).out.contains("0.1.0.0")); }
 
 }  // namespace

@@ -14,9 +14,7 @@ CliRun RunCli(const QStringList& arguments, const QByteArray& input) {
             process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
-QString SamplePagePath(const QString& file) {
-    return QStringLiteral(SAMPLE_PAGES "/") + file;
-}
+QString SamplePagePath(const QString& file) { return QStringLiteral(SAMPLE_PAGES "/") + file; }
 
 QByteArray SamplePage(const QString& file) {
     QFile page(SamplePagePath(file));

@@ -25,16 +25,26 @@ struct Player {
     QString serverError = {};
 };
 
-const QStringList kVasya = {"Вася Пупкин", "20517", "14", "35120", "187", "RU", "96", "131", "42.3%"};
+const QStringList kVasya = {"Вася Пупкин", "20517", "14",  "35120", "187",
+                            "RU",          "96",    "131", "42.3%"};
 
 const Player kPlayers[] = {
-    {"latin_name", "Glimmerfang", false, "glimmerfang.html",
+    {"latin_name",
+     "Glimmerfang",
+     false,
+     "glimmerfang.html",
      {"Glimmerfang", "10234", "27", "184230", "12", "DE", "412", "260", "61.3%"}},
     {"cyrillic_name", "  Вася Пупкин ", false, "vasya.html", kVasya},
     {"by_uid", "20517", true, "vasya.html", kVasya},
-    {"no_country", "31008", true, "ghost42.html",
+    {"no_country",
+     "31008",
+     true,
+     "ghost42.html",
      {"Ghost~42", "31008", "9", "12875", "402", "", "38", "33", "53.5%"}},
-    {"server_error_first", "Snow Leopard", false, "snowleopard.html",
+    {"server_error_first",
+     "Snow Leopard",
+     false,
+     "snowleopard.html",
      {"Snow Leopard", "40961", "31", "251904", "3", "UA", "655", "298", "68.7%"},
      "PHP has encountered an Access Violation at 0x0040B2C1"},
     {"unknown_player_gives_404_page", "Nobody", false, "notfound.html", QStringList(9, QString())},
@@ -71,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Players, WindowAgainstSampleSite, testing::ValuesIn(kPl
 TEST(CliAgainstSampleSite, QueriesByNameAndByUid) {
     const CliRun byName = RunCli({"--name", "Вася Пупкин"});
     ASSERT_EQ(byName.exitCode, 0) << byName.err.toStdString();
-    EXPECT_TRUE(QString::fromUtf8(byName.out).startsWith(QStringLiteral("Вася Пупкин\nUID: 20517\n")));
+    EXPECT_TRUE(
+        QString::fromUtf8(byName.out).startsWith(QStringLiteral("Вася Пупкин\nUID: 20517\n")));
 
     const CliRun byUid = RunCli({"--uid", "40961", "--json"});
     ASSERT_EQ(byUid.exitCode, 0) << byUid.err.toStdString();

@@ -19,10 +19,11 @@ const char* const kValueLabels[] = {"Label9",  "Label10", "Label11", "Label12", 
 
 TEST_F(MainFormTest, StartsWithEveryControlInPlace) {
     const char* const names[] = {
-        "GroupBox1", "UserNameRB", "UIDRB",   "UserNameUIDEdit", "Memo1",   "LadderInfo", "Edit1",
-        "GroupBox2", "Label1",     "Label2",  "Label3",          "Label4",  "Label5",     "GroupBox3",
-        "Label6",    "Label7",     "Label8",  "Label9",          "Label10", "Label11",    "Label12",
-        "Label13",   "Label14",    "Label15", "Label16",         "Label17", "Label18"};
+        "GroupBox1", "UserNameRB", "UIDRB",   "UserNameUIDEdit", "Memo1",   "LadderInfo",
+        "Edit1",     "GroupBox2",  "Label1",  "Label2",          "Label3",  "Label4",
+        "Label5",    "GroupBox3",  "Label6",  "Label7",          "Label8",  "Label9",
+        "Label10",   "Label11",    "Label12", "Label13",         "Label14", "Label15",
+        "Label16",   "Label17",    "Label18"};
     for (const char* name : names) EXPECT_NE(form->findChild<QWidget*>(name), nullptr) << name;
     EXPECT_NE(form->findChild<TNMHTTP*>("NMHTTP1"), nullptr);
 
@@ -172,8 +173,10 @@ struct ErrorTextCase {
 };
 
 const ErrorTextCase kErrorTextCases[] = {
-    {"letter_gets_a_full_stop", QStringLiteral("Connection Failed"), QStringLiteral("Connection Failed.")},
-    {"digit_gets_a_full_stop", QStringLiteral("Unknown Error No. 7"), QStringLiteral("Unknown Error No. 7.")},
+    {"letter_gets_a_full_stop", QStringLiteral("Connection Failed"),
+     QStringLiteral("Connection Failed.")},
+    {"digit_gets_a_full_stop", QStringLiteral("Unknown Error No. 7"),
+     QStringLiteral("Unknown Error No. 7.")},
     {"full_stop_stays", QStringLiteral("Done."), QStringLiteral("Done.")},
     {"exclamation_stays", QStringLiteral("Stop!"), QStringLiteral("Stop!")},
     {"bracket_stays", QStringLiteral("(x)"), QStringLiteral("(x)")},
@@ -184,8 +187,8 @@ class ErrorTextTest : public MainFormTest, public testing::WithParamInterface<Er
 
 TEST_P(ErrorTextTest, ShowsTheMessageInAStopBox) {
     const ErrorTextCase& c = GetParam();
-    const auto boxes = AnswerBoxes(
-        [&] { Application->Dispatch([&] { throw ESockError(c.message); }); });
+    const auto boxes =
+        AnswerBoxes([&] { Application->Dispatch([&] { throw ESockError(c.message); }); });
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, c.shown);
     EXPECT_EQ(boxes[0].format, Qt::PlainText);

@@ -20,8 +20,8 @@ TEST_F(MainFormTest, ProfilePageFillsAllNineFields) {
     ScriptedServer server({Answer(HttpAnswer(Page({ProfileLine(), StatsLine()})))});
     UseServer(server);
     form->LadderInfo->click();
-    EXPECT_EQ(ValueCaptions(*form), QStringList({"Vasya", "807", "12", "34567", "89", "RU", "61",
-                                                 "39", "61%"}));
+    EXPECT_EQ(ValueCaptions(*form),
+              QStringList({"Vasya", "807", "12", "34567", "89", "RU", "61", "39", "61%"}));
 }
 
 TEST_F(MainFormTest, ServerErrorIsShownBeforeAnyFieldChanges) {
@@ -30,8 +30,8 @@ TEST_F(MainFormTest, ServerErrorIsShownBeforeAnyFieldChanges) {
         {Answer(HttpAnswer(Page({crash, ProfileLine(), crash, StatsLine()}), "404 Not Found"))});
     UseServer(server);
     QStringList whileOpen;
-    const auto boxes = AnswerBoxes([&] { form->LadderInfo->click(); },
-                                   [&] { whileOpen = ValueCaptions(*form); });
+    const auto boxes =
+        AnswerBoxes([&] { form->LadderInfo->click(); }, [&] { whileOpen = ValueCaptions(*form); });
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, QString::fromLatin1(crash));
     EXPECT_EQ(boxes[0].caption, QStringLiteral("Skorvik v.0.1"));
@@ -53,7 +53,8 @@ TEST_F(MainFormTest, PageTextShowsAsPlainTextDecodedFromWindows1251) {
 }
 
 TEST_F(MainFormTest, EmptyAnswerEmptiesTheFields) {
-    ScriptedServer server({Answer(HttpAnswer(Page({ProfileLine(), StatsLine()}))), {step::readRequest(), step::close()}});
+    ScriptedServer server({Answer(HttpAnswer(Page({ProfileLine(), StatsLine()}))),
+                           {step::readRequest(), step::close()}});
     UseServer(server);
     form->LadderInfo->click();
     ASSERT_EQ(form->Label9->Caption(), QStringLiteral("807"));

@@ -1,5 +1,6 @@
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
 
 // The HTTP component waits in a nested event loop, which needs an application object.
 int main(int argc, char** argv) {

@@ -1,7 +1,8 @@
-#include "platform/exception.h"
 #include "platform/http/response_reader.h"
 
 #include <gtest/gtest.h>
+
+#include "platform/exception.h"
 
 namespace {
 
@@ -37,12 +38,14 @@ struct ReadCase {
 };
 
 const ReadCase kReadCases[] = {
-    {"crlf", "HTTP/1.0 200 OK\r\nServer: x\r\n\r\n<p>\r\nhi\r\n", 200, "HTTP/1.0 200 OK\r\nServer: x\r\n",
-     "<p>\r\nhi\r\n"},
-    {"lf_only", "HTTP/1.1 404 Not Found\nA: b\n\nline1\nline2", 404, "HTTP/1.1 404 Not Found\nA: b\n", "line1\nline2"},
-    {"all_bytes_body", "HTTP/1.0 200 OK\r\n\r\n" + allBytes() + "\r\n\r\n" + allBytes(), 200, "HTTP/1.0 200 OK\r\n",
-     allBytes() + "\r\n\r\n" + allBytes()},
-    {"cut_in_header", "HTTP/1.0 302 Found\r\nLocation: /x", 302, "HTTP/1.0 302 Found\r\nLocation: /x", ""},
+    {"crlf", "HTTP/1.0 200 OK\r\nServer: x\r\n\r\n<p>\r\nhi\r\n", 200,
+     "HTTP/1.0 200 OK\r\nServer: x\r\n", "<p>\r\nhi\r\n"},
+    {"lf_only", "HTTP/1.1 404 Not Found\nA: b\n\nline1\nline2", 404,
+     "HTTP/1.1 404 Not Found\nA: b\n", "line1\nline2"},
+    {"all_bytes_body", "HTTP/1.0 200 OK\r\n\r\n" + allBytes() + "\r\n\r\n" + allBytes(), 200,
+     "HTTP/1.0 200 OK\r\n", allBytes() + "\r\n\r\n" + allBytes()},
+    {"cut_in_header", "HTTP/1.0 302 Found\r\nLocation: /x", 302,
+     "HTTP/1.0 302 Found\r\nLocation: /x", ""},
     {"nothing", "", 0, "", ""},
     {"unreadable_status", "HTTP/1.0 2OO OK\r\n\r\nbody", 0, "HTTP/1.0 2OO OK\r\n", "body"},
     {"no_status_field", "garbage\r\n\r\nbody", 0, "garbage\r\n", "body"},
@@ -69,7 +72,8 @@ TEST_P(ReaderPieces, GiveTheSameAnswerAsTheWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ReaderPieces,
-                         testing::Combine(testing::ValuesIn(kReadCases), testing::Values(1, 2, 3, 7, 64)),
+                         testing::Combine(testing::ValuesIn(kReadCases),
+                                          testing::Values(1, 2, 3, 7, 64)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_by_" +
                                     std::to_string(std::get<1>(info.param));
@@ -77,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ReaderPieces,
 
 TEST(Reader, FindsAHeaderFieldWhateverItsCase) {
     HttpResponseReader reader(kNoCap);
-    reader.feed("HTTP/1.0 301 Moved\r\nX-Location: no\r\nlocation:  /there \r\nLocation: /second\r\n\r\n");
+    reader.feed(
+        "HTTP/1.0 301 Moved\r\nX-Location: no\r\nlocation:  /there \r\nLocation: /second\r\n\r\n");
     EXPECT_EQ(reader.field("Location"), "/there");
     EXPECT_TRUE(reader.field("Cookie").isNull());
 }
@@ -105,11 +110,12 @@ TEST_P(ReaderCaps, StopAtTheCapWithAClearMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ReaderCaps,
-    testing::Values(CapCase{"body", "HTTP/1.0 200 OK\r\n\r\n" + QByteArray(1001, 'x'), 1000, 1 << 20,
-                            "The page is larger than 1000 bytes"},
-                    CapCase{"header_never_ends", "HTTP/1.0 200 OK\r\n" + QByteArray(2048, 'h'), 1000, 2048,
-                            "The page's header is larger than 2 KiB"},
-                    CapCase{"header_of_lines", "HTTP/1.0 200 OK\r\n" + QByteArray("X: y\r\n").repeated(500), 1000,
+    testing::Values(CapCase{"body", "HTTP/1.0 200 OK\r\n\r\n" + QByteArray(1001, 'x'), 1000,
+                            1 << 20, "The page is larger than 1000 bytes"},
+                    CapCase{"header_never_ends", "HTTP/1.0 200 OK\r\n" + QByteArray(2048, 'h'),
+                            1000, 2048, "The page's header is larger than 2 KiB"},
+                    CapCase{"header_of_lines",
+                            "HTTP/1.0 200 OK\r\n" + QByteArray("X: y\r\n").repeated(500), 1000,
                             2048, "The page's header is larger than 2 KiB"}),
     [](const auto& info) { return std::string(info.param.name); });
 

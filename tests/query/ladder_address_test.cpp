@@ -1,7 +1,8 @@
+#include "query/ladder_address.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/exception.h"
-#include "query/ladder_address.h"
 
 namespace {
 
@@ -22,8 +23,10 @@ const AddressCase kAddressCases[] = {
     {"letters_in_uid_mode_go_out", QueryMode::ByUid, QStringLiteral("abc"), kUid + "abc"},
     {"empty_text_ends_in_equals", QueryMode::ByName, QString(), kName},
     {"blank_text_ends_in_equals", QueryMode::ByUid, QStringLiteral(" \t\r\n "), kUid},
-    {"interior_space_is_escaped", QueryMode::ByName, QStringLiteral("Foo Bar"), kName + "Foo%20Bar"},
-    {"ampersand_cannot_add_a_key", QueryMode::ByName, QStringLiteral("a&uid=1"), kName + "a%26uid%3D1"},
+    {"interior_space_is_escaped", QueryMode::ByName, QStringLiteral("Foo Bar"),
+     kName + "Foo%20Bar"},
+    {"ampersand_cannot_add_a_key", QueryMode::ByName, QStringLiteral("a&uid=1"),
+     kName + "a%26uid%3D1"},
     {"hash_and_plus_are_escaped", QueryMode::ByName, QStringLiteral("#1+2"), kName + "%231%2B2"},
     {"crlf_inside_cannot_inject_headers", QueryMode::ByName, QStringLiteral("a\r\nX: y"),
      kName + "a%0D%0AX%3A%20y"},

@@ -1,10 +1,11 @@
+#include "query/profile_parser.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "query/profile_parser.h"
-#include "query/response_lines.h"
 #include "profile_page_fixture.h"
+#include "query/response_lines.h"
 
 namespace {
 
@@ -18,13 +19,13 @@ ProfileCuts Parse(const QByteArray& body) {
 }
 
 TEST(ProfileParserTest, CutsAllNineFieldsOfAProfilePage) {
-    const ProfileCuts cuts =
-        Parse(Page({"<html><head><title>Player</title></head>", ProfileLine(), StatsLine(), "</html>"}));
+    const ProfileCuts cuts = Parse(
+        Page({"<html><head><title>Player</title></head>", ProfileLine(), StatsLine(), "</html>"}));
     EXPECT_FALSE(cuts.serverError);
     const std::map<F, QByteArray> expected = {
-        {F::Name, "Vasya"}, {F::Uid, "807"},  {F::Level, "12"},  {F::Experience, "34567"},
-        {F::Rank, "89"},    {F::Country, "RU"}, {F::Wins, "61"}, {F::Losses, "39"},
-        {F::WinPercentage, "61%"},
+        {F::Name, "Vasya"},       {F::Uid, "807"},   {F::Level, "12"},
+        {F::Experience, "34567"}, {F::Rank, "89"},   {F::Country, "RU"},
+        {F::Wins, "61"},          {F::Losses, "39"}, {F::WinPercentage, "61%"},
     };
     for (const auto& [field, value] : expected) EXPECT_EQ(cuts[field], value) << int(field);
 }
@@ -47,39 +48,61 @@ struct EdgeCase {
 const QByteArray kCrash = "<b>PHP has encountered an Access Violation at 0040B2C1</b>";
 
 const EdgeCase kEdgeCases[] = {
-    {"empty_store_gives_empty_fields", "",
+    {"empty_store_gives_empty_fields",
+     "",
      {{F::Name, ""}, {F::Uid, ""}, {F::Country, ""}, {F::Wins, ""}, {F::WinPercentage, ""}}},
-    {"no_uid_line_gives_empty_cuts", Page({"<html>", "<body>nothing here</body>"}),
-     {{F::Uid, ""}, {F::Level, ""}, {F::Name, ""}, {F::Wins, ""}, {F::Losses, ""}, {F::Country, ""}}},
+    {"no_uid_line_gives_empty_cuts",
+     Page({"<html>", "<body>nothing here</body>"}),
+     {{F::Uid, ""},
+      {F::Level, ""},
+      {F::Name, ""},
+      {F::Wins, ""},
+      {F::Losses, ""},
+      {F::Country, ""}}},
     {"server_error_shown_once_fields_still_cut",
      Page({kCrash, ProfileLine(), kCrash + " again", StatsLine()}),
-     {{F::Uid, "807"}, {F::Wins, "61"}}, kCrash},
-    {"server_error_line_is_no_found_line", Page({kCrash + " Level:"}), {{F::Uid, ""}},
+     {{F::Uid, "807"}, {F::Wins, "61"}},
+     kCrash},
+    {"server_error_line_is_no_found_line",
+     Page({kCrash + " Level:"}),
+     {{F::Uid, ""}},
      kCrash + " Level:"},
     {"lowercase_server_error_is_not_recognised",
-     Page({"php has encountered an access violation at 1", ProfileLine()}), {{F::Uid, "807"}}},
-    {"lowercase_marker_is_not_recognised", Page({"uid: </td><td>1</td></tr>    <tr><td>Level:"}),
+     Page({"php has encountered an access violation at 1", ProfileLine()}),
+     {{F::Uid, "807"}}},
+    {"lowercase_marker_is_not_recognised",
+     Page({"uid: </td><td>1</td></tr>    <tr><td>Level:"}),
      {{F::Uid, ""}}},
     {"topmost_line_with_the_marker_wins",
      Page({ProfileLine("First", "1"), ProfileLine("Second", "2"), StatsLine("5"), StatsLine("6")}),
      {{F::Name, "First"}, {F::Uid, "1"}, {F::Wins, "5"}}},
-    {"first_occurrence_on_a_line_counts", Page({StatsLine("7", "8", "9%") + "<td><font color=\"red\">1%</font></td>"}),
+    {"first_occurrence_on_a_line_counts",
+     Page({StatsLine("7", "8", "9%") + "<td><font color=\"red\">1%</font></td>"}),
      {{F::Wins, "7"}, {F::Losses, "8"}, {F::WinPercentage, "9%"}}},
-    {"end_marker_before_start_marker", Page({"Level: x UID: </td><td>807</td></tr>"}), {{F::Uid, ""}}},
+    {"end_marker_before_start_marker",
+     Page({"Level: x UID: </td><td>807</td></tr>"}),
+     {{F::Uid, ""}}},
     {"end_marker_too_close", Page({"UID:" + QByteArray(32, '.') + "Level:"}), {{F::Uid, ""}}},
-    {"end_marker_one_past_the_margin", Page({"UID:" + QByteArray(10, '.') + "V" + QByteArray(22, '.') + "Level:"}),
+    {"end_marker_one_past_the_margin",
+     Page({"UID:" + QByteArray(10, '.') + "V" + QByteArray(22, '.') + "Level:"}),
      {{F::Uid, "V"}}},
     {"level_on_its_own_line_leaves_uid_empty",
      Page({"UID: </td><td>807</td></tr>", "<tr><td>Level: </td><td>12</td></tr>    <tr><td>EXP:"}),
      {{F::Uid, ""}, {F::Level, "12"}}},
     {"failed_search_falls_back_to_previous_line",
-     Page({"UID:" + QByteArray(11, '.') + "L9" + QByteArray(22, '.') + "EXP:"}), {{F::Level, "L9"}}},
-    {"failed_search_with_no_end_marker_is_empty", Page({"UID: </td><td>807</td></tr>"}),
+     Page({"UID:" + QByteArray(11, '.') + "L9" + QByteArray(22, '.') + "EXP:"}),
+     {{F::Level, "L9"}}},
+    {"failed_search_with_no_end_marker_is_empty",
+     Page({"UID: </td><td>807</td></tr>"}),
      {{F::Level, ""}, {F::Experience, ""}}},
-    {"marker_past_4096_bytes_is_not_seen", Page({QByteArray(4096, ' ') + ProfileLine()}),
+    {"marker_past_4096_bytes_is_not_seen",
+     Page({QByteArray(4096, ' ') + ProfileLine()}),
      {{F::Uid, ""}, {F::Name, ""}}},
-    {"no_country_shows_empty", Page({ProfileLine("N", "1", "2", "3", "4", "")}), {{F::Country, ""}}},
-    {"country_starting_with_quote_is_shown", Page({ProfileLine("N", "1", "2", "3", "4", "\"x")}),
+    {"no_country_shows_empty",
+     Page({ProfileLine("N", "1", "2", "3", "4", "")}),
+     {{F::Country, ""}}},
+    {"country_starting_with_quote_is_shown",
+     Page({ProfileLine("N", "1", "2", "3", "4", "\"x")}),
      {{F::Country, "\"x"}}},
     {"country_cut_past_end_of_line", Page({"Location: country=R"}), {{F::Country, "R"}}},
     {"country_marker_at_end_of_line", Page({"Location: country="}), {{F::Country, ""}}},

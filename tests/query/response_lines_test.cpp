@@ -1,8 +1,8 @@
+#include "query/response_lines.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "query/response_lines.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "query/text_ops.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,15 +1,15 @@
 #include "support/scripted_server.h"
 
 #include <arpa/inet.h>
-#include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <stdexcept>
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
@@ -39,14 +39,17 @@ Wait waitFor(int fd, short events, int wake, Clock::time_point until) {
     for (;;) {
         const auto left = std::chrono::duration_cast<milliseconds>(until - Clock::now()).count();
         if (left <= 0) return Wait::TimedOut;
-        const int ready = ::poll(fds, fd < 0 ? 1 : 2, static_cast<int>(std::min<long long>(left, 1'000'000)));
+        const int ready =
+            ::poll(fds, fd < 0 ? 1 : 2, static_cast<int>(std::min<long long>(left, 1'000'000)));
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0 || (fds[0].revents & POLLIN)) return Wait::Stopped;
         if (ready > 0) return Wait::Ready;
     }
 }
 
-bool endsRequest(const QByteArray& bytes) { return bytes.contains("\r\n\r\n") || bytes.contains("\n\n"); }
+bool endsRequest(const QByteArray& bytes) {
+    return bytes.contains("\r\n\r\n") || bytes.contains("\n\n");
+}
 
 }  // namespace
 
@@ -60,12 +63,18 @@ public:
     // Returns false once the connection is gone or the server stops.
     bool run(const ScriptStep& step) {
         switch (step.kind) {
-        case ScriptStep::Kind::ReadRequest: return readRequest();
-        case ScriptStep::Kind::Send: return send(step);
-        case ScriptStep::Kind::Sleep: return pause(step.pause);
-        case ScriptStep::Kind::Close: return closeCleanly();
-        case ScriptStep::Kind::Reset: return reset();
-        case ScriptStep::Kind::HoldOpen: return holdOpen();
+            case ScriptStep::Kind::ReadRequest:
+                return readRequest();
+            case ScriptStep::Kind::Send:
+                return send(step);
+            case ScriptStep::Kind::Sleep:
+                return pause(step.pause);
+            case ScriptStep::Kind::Close:
+                return closeCleanly();
+            case ScriptStep::Kind::Reset:
+                return reset();
+            case ScriptStep::Kind::HoldOpen:
+                return holdOpen();
         }
         return false;
     }
@@ -74,7 +83,8 @@ public:
         ::shutdown(fd_, SHUT_WR);
         char sink[4096];
         const auto until = std::min(server_.end_, Clock::now() + kDrainLimit);
-        while (waitFor(fd_, POLLIN, server_.wake_[0], until) == Wait::Ready && ::recv(fd_, sink, sizeof sink, 0) > 0) {
+        while (waitFor(fd_, POLLIN, server_.wake_[0], until) == Wait::Ready &&
+               ::recv(fd_, sink, sizeof sink, 0) > 0) {
         }
         return false;
     }
@@ -95,9 +105,12 @@ private:
     }
 
     bool send(const ScriptStep& step) {
-        const qsizetype piece = step.pieceSize > 0 ? step.pieceSize : std::max<qsizetype>(step.bytes.size(), 1);
+        const qsizetype piece =
+            step.pieceSize > 0 ? step.pieceSize : std::max<qsizetype>(step.bytes.size(), 1);
         for (qsizetype at = 0; at < step.bytes.size(); at += piece) {
-            if (!sendAll(QByteArrayView(step.bytes).sliced(at, std::min(piece, step.bytes.size() - at)))) return false;
+            if (!sendAll(
+                    QByteArrayView(step.bytes).sliced(at, std::min(piece, step.bytes.size() - at))))
+                return false;
             if (step.pause.count() > 0 && !pause(step.pause)) return false;
         }
         return true;
@@ -106,7 +119,8 @@ private:
     bool sendAll(QByteArrayView bytes) {
         while (!bytes.isEmpty()) {
             if (waitFor(fd_, POLLOUT, server_.wake_[0], server_.end_) != Wait::Ready) return false;
-            const ssize_t sent = ::send(fd_, bytes.data(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL);
+            const ssize_t sent =
+                ::send(fd_, bytes.data(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL);
             if (sent < 0 && errno != EAGAIN && errno != EINTR) return false;
             if (sent > 0) bytes = bytes.sliced(sent);
         }
@@ -115,8 +129,10 @@ private:
 
     template <class Duration>
     bool pause(Duration duration) {
-        const auto until = std::min(server_.end_, Clock::now() + std::chrono::duration_cast<milliseconds>(duration));
-        return waitFor(-1, 0, server_.wake_[0], until) == Wait::TimedOut && Clock::now() < server_.end_;
+        const auto until = std::min(
+            server_.end_, Clock::now() + std::chrono::duration_cast<milliseconds>(duration));
+        return waitFor(-1, 0, server_.wake_[0], until) == Wait::TimedOut &&
+               Clock::now() < server_.end_;
     }
 
     bool holdOpen() {
@@ -144,7 +160,8 @@ ScriptedServer::ScriptedServer(std::vector<Script> scripts)
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(listener_, 16) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+        ::listen(listener_, 16) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
         ::pipe2(wake_, O_CLOEXEC) != 0)
         throw std::runtime_error("scripted server: cannot listen on 127.0.0.1");
     port_ = ntohs(address.sin_port);
@@ -160,7 +177,9 @@ ScriptedServer::~ScriptedServer() {
 
 QByteArray ScriptedServer::hostText() const { return "127.0.0.1:" + QByteArray::number(port_); }
 
-QString ScriptedServer::url(const QString& path) const { return "http://" + QString::fromLatin1(hostText()) + path; }
+QString ScriptedServer::url(const QString& path) const {
+    return "http://" + QString::fromLatin1(hostText()) + path;
+}
 
 std::vector<QByteArray> ScriptedServer::requests() const {
     const std::lock_guard lock(mutex_);
@@ -179,7 +198,8 @@ void ScriptedServer::serve() {
         const int fd = acceptNext();
         if (fd < 0) return;
         Connection connection(*this, fd);
-        const bool open = std::all_of(script.begin(), script.end(), [&](const ScriptStep& s) { return connection.run(s); });
+        const bool open = std::all_of(script.begin(), script.end(),
+                                      [&](const ScriptStep& s) { return connection.run(s); });
         if (open) connection.closeCleanly();
     }
     for (int fd; (fd = acceptNext()) >= 0;) ::close(fd);
