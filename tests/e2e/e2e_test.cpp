@@ -10,9 +10,9 @@
 
 #include "app/main_form.h"
 #include "app/memo.h"
-#include "modal_boxes.h"
 #include "platform/gui/label.h"
 #include "run_cli.h"
+#include "support/modal_boxes.h"
 
 namespace {
 
@@ -24,6 +24,8 @@ struct Player {
     QStringList fields;  // name, UID, level, EXP, rank, country, wins, losses, win %
     QString serverError = {};
 };
+
+void PrintTo(const Player& c, std::ostream* os) { *os << c.name; }
 
 const QStringList kVasya = {"Вася Пупкин", "20517", "14",  "35120", "187",
                             "RU",          "96",    "131", "42.3%"};

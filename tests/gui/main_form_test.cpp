@@ -4,11 +4,11 @@
 #include <QRadioButton>
 
 #include "app/memo.h"
-#include "main_form_fixture.h"
 #include "platform/exception.h"
 #include "platform/gui/application.h"
 #include "platform/gui/label.h"
 #include "profile_page_fixture.h"
+#include "support/main_form_fixture.h"
 
 namespace {
 
@@ -68,6 +68,8 @@ struct KeyCase {
     int queries;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
 const KeyCase kKeyCases[] = {
     {"enter_in_the_box_queries", "UserNameUIDEdit", Qt::Key_Return, Qt::NoModifier, 1},
     {"keypad_enter_in_the_box_queries", "UserNameUIDEdit", Qt::Key_Enter, Qt::KeypadModifier, 1},
@@ -83,7 +85,7 @@ class KeyTest : public MainFormTest, public testing::WithParamInterface<KeyCase>
 
 TEST_P(KeyTest, StartsAQueryOnlyForEnter) {
     const KeyCase& c = GetParam();
-    ScriptedServer server({Answer(HttpAnswer(Page({ProfileLine()})))});
+    ScriptedServer server({OneAnswer(HttpAnswer(Page({ProfileLine()})))});
     UseServer(server);
     form->UserNameUIDEdit->setText(QStringLiteral(" Vasya "));
     auto* target = form->findChild<QWidget*>(c.target);
@@ -100,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyTest, testing::ValuesIn(kKeyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainFormTest, QueryByUidSendsTheUidAddress) {
-    ScriptedServer server({Answer(HttpAnswer(""))});
+    ScriptedServer server({OneAnswer(HttpAnswer(""))});
     UseServer(server);
     form->UIDRB->setChecked(true);
     form->UserNameUIDEdit->setText(QStringLiteral("807"));
@@ -112,7 +114,7 @@ TEST_F(MainFormTest, QueryByUidSendsTheUidAddress) {
 
 TEST_F(MainFormTest, FailedExchangeShowsTheErrorAndKeepsWhatWasShown) {
     const QByteArray page = Page({ProfileLine(), StatsLine()});
-    ScriptedServer server({Answer(HttpAnswer(page))});
+    ScriptedServer server({OneAnswer(HttpAnswer(page))});
     UseServer(server);
     form->LadderInfo->click();
     ASSERT_EQ(form->Label9->Caption(), QStringLiteral("807"));
@@ -134,7 +136,7 @@ TEST_F(MainFormTest, FailedExchangeShowsTheErrorAndKeepsWhatWasShown) {
 }
 
 TEST_F(MainFormTest, TextWithoutWindows1251FormIsRefusedBeforeAnythingIsSent) {
-    ScriptedServer server({Answer(HttpAnswer(""))});
+    ScriptedServer server({OneAnswer(HttpAnswer(""))});
     UseServer(server);
     form->UserNameUIDEdit->setText(QStringLiteral("Vasya\U0001F600"));
     const auto boxes = AnswerBoxes([&] { form->LadderInfo->click(); });
@@ -171,6 +173,8 @@ struct ErrorTextCase {
     QString message;
     QString shown;
 };
+
+void PrintTo(const ErrorTextCase& c, std::ostream* os) { *os << c.name; }
 
 const ErrorTextCase kErrorTextCases[] = {
     {"letter_gets_a_full_stop", QStringLiteral("Connection Failed"),

@@ -1,7 +1,7 @@
 #include "app/memo.h"
-#include "main_form_fixture.h"
 #include "platform/gui/label.h"
 #include "profile_page_fixture.h"
+#include "support/main_form_fixture.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ QStringList ValueCaptions(const TMainForm& form) {
 }
 
 TEST_F(MainFormTest, ProfilePageFillsAllNineFields) {
-    ScriptedServer server({Answer(HttpAnswer(Page({ProfileLine(), StatsLine()})))});
+    ScriptedServer server({OneAnswer(HttpAnswer(Page({ProfileLine(), StatsLine()})))});
     UseServer(server);
     form->LadderInfo->click();
     EXPECT_EQ(ValueCaptions(*form),
@@ -27,7 +27,7 @@ TEST_F(MainFormTest, ProfilePageFillsAllNineFields) {
 TEST_F(MainFormTest, ServerErrorIsShownBeforeAnyFieldChanges) {
     const QByteArray crash = "PHP has encountered an Access Violation at 0040B2C1 <b>x</b>";
     ScriptedServer server(
-        {Answer(HttpAnswer(Page({crash, ProfileLine(), crash, StatsLine()}), "404 Not Found"))});
+        {OneAnswer(HttpAnswer(Page({crash, ProfileLine(), crash, StatsLine()}), "404 Not Found"))});
     UseServer(server);
     QStringList whileOpen;
     const auto boxes =
@@ -44,7 +44,7 @@ TEST_F(MainFormTest, ServerErrorIsShownBeforeAnyFieldChanges) {
 
 TEST_F(MainFormTest, PageTextShowsAsPlainTextDecodedFromWindows1251) {
     ScriptedServer server(
-        {Answer(HttpAnswer(Page({ProfileLine("<b>\xC2\xE0\xF1\xFF</b>", "<i>1</i>")})))});
+        {OneAnswer(HttpAnswer(Page({ProfileLine("<b>\xC2\xE0\xF1\xFF</b>", "<i>1</i>")})))});
     UseServer(server);
     form->LadderInfo->click();
     EXPECT_EQ(form->Label17->Caption(), QStringLiteral("<b>Вася</b>"));
@@ -53,7 +53,7 @@ TEST_F(MainFormTest, PageTextShowsAsPlainTextDecodedFromWindows1251) {
 }
 
 TEST_F(MainFormTest, EmptyAnswerEmptiesTheFields) {
-    ScriptedServer server({Answer(HttpAnswer(Page({ProfileLine(), StatsLine()}))),
+    ScriptedServer server({OneAnswer(HttpAnswer(Page({ProfileLine(), StatsLine()}))),
                            {step::readRequest(), step::close()}});
     UseServer(server);
     form->LadderInfo->click();

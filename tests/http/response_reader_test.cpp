@@ -37,6 +37,8 @@ struct ReadCase {
     QByteArray body;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 const ReadCase kReadCases[] = {
     {"crlf", "HTTP/1.0 200 OK\r\nServer: x\r\n\r\n<p>\r\nhi\r\n", 200,
      "HTTP/1.0 200 OK\r\nServer: x\r\n", "<p>\r\nhi\r\n"},
@@ -94,6 +96,8 @@ struct CapCase {
     qint64 maxHeader;
     const char* message;
 };
+
+void PrintTo(const CapCase& c, std::ostream* os) { *os << c.name; }
 
 class ReaderCaps : public testing::TestWithParam<CapCase> {};
 

@@ -17,6 +17,8 @@ struct AddressCase {
     QString address;
 };
 
+void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.name; }
+
 const AddressCase kAddressCases[] = {
     {"blanks_around_are_trimmed", QueryMode::ByName, QStringLiteral("  Foo\t"), kName + "Foo"},
     {"uid_mode_uses_uid_key", QueryMode::ByUid, QStringLiteral("807"), kUid + "807"},

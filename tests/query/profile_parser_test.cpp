@@ -45,6 +45,8 @@ struct EdgeCase {
     std::optional<QByteArray> serverError = std::nullopt;
 };
 
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
+
 const QByteArray kCrash = "<b>PHP has encountered an Access Violation at 0040B2C1</b>";
 
 const EdgeCase kEdgeCases[] = {

@@ -12,6 +12,8 @@ struct CopyCase {
     QByteArray result;
 };
 
+void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.name; }
+
 const CopyCase kCopyCases[] = {
     {"plain_middle", "abcdef", 2, 3, "bcd"},
     {"count_reduced_to_the_end", "abcdef", 5, 10, "ef"},
