@@ -142,6 +142,52 @@ TEST_P(Exchanges, EndAsTheAnswerSays) {
 INSTANTIATE_TEST_SUITE_P(Table, Exchanges, testing::ValuesIn(kExchangeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct RedirectStatusCase {
+    const char* name;
+    int status;
+    bool followed;
+};
+
+void PrintTo(const RedirectStatusCase& c, std::ostream* os) { *os << c.name; }
+
+// Only five statuses send the client on; any other answer with a Location is the final one.
+const RedirectStatusCase kRedirectStatuses[] = {
+    {"ok_with_location_is_final", 200, false},
+    {"multiple_choices_is_final", 300, false},
+    {"moved_permanently_is_followed", 301, true},
+    {"found_is_followed", 302, true},
+    {"see_other_is_followed", 303, true},
+    {"not_modified_is_final", 304, false},
+    {"use_proxy_is_final", 305, false},
+    {"unused_306_is_final", 306, false},
+    {"temporary_redirect_is_followed", 307, true},
+    {"permanent_redirect_is_followed", 308, true},
+    {"unassigned_309_is_final", 309, false},
+    {"not_found_with_location_is_final", 404, false},
+};
+
+class RedirectStatuses : public HttpGet, public testing::WithParamInterface<RedirectStatusCase> {};
+
+TEST_P(RedirectStatuses, AreFollowedOnlyWhenTheyRedirect) {
+    const RedirectStatusCase& c = GetParam();
+    ScriptedServer server(
+        {OneAnswer("HTTP/1.0 " + QByteArray::number(c.status) + " X\r\nLocation: /next\r\n\r\n" +
+                   (c.status == 304 ? "" : "first")),
+         OneAnswer(kOk + "second")});
+    const GetOutcome out = RecordGet(http, server.url("/start"));
+    EXPECT_EQ(server.connectionsAccepted(), c.followed ? 2 : 1);
+    EXPECT_EQ(out.body, c.followed ? "second" : (c.status == 304 ? "" : "first"));
+    EXPECT_EQ(out.result(), c.followed || c.status < 299 ? GetResult::Success : GetResult::Failure)
+        << out.error.toStdString();
+    if (c.followed) {
+        ASSERT_EQ(server.requests().size(), 2U);
+        EXPECT_TRUE(server.requests()[1].startsWith("GET /next HTTP/1.0\r\n"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RedirectStatuses, testing::ValuesIn(kRedirectStatuses),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(HttpGet, SendsExactlyTheRequestLinesOverANewConnectionEachTime) {
     ScriptedServer server({OneAnswer(kOk + "first"), OneAnswer(kOk + "second")});
     EXPECT_EQ(RecordGet(http, server.url("/index.php?username=a%20b")).body, "first");
