@@ -5,19 +5,15 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 
 #include "app/main_form.h"
-#include "main_form_fixture.h"
 #include "platform/gui/label.h"
 #include "profile_page_fixture.h"
-#include "support/scripted_server.h"
-#include "test_ladder_host.h"
+#include "support/main_form_fixture.h"
 
 namespace {
 
@@ -68,19 +64,8 @@ TEST_F(AccessibilityTest, ValueLabelsBeforeAQueryReadTheirCaptionAlone) {
 // each value is read out after its caption.
 TEST_F(AccessibilityTest, AKeyboardOnlyQueryIsReadOutAsCaptionAndValue) {
     using namespace fixture;
-    ScriptedServer server(
-        {{step::readRequest(), step::send(HttpAnswer(Page({ProfileLine(), StatsLine()}))),
-          step::close()}});
-    SetTestLadderHost(QString::fromLatin1(server.hostText()));
-    QString boxText;
-    QTimer closeBoxes;
-    QObject::connect(&closeBoxes, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            boxText = box->text();
-            box->reject();
-        }
-    });
-    closeBoxes.start(10);
+    ScriptedServer server({OneAnswer(HttpAnswer(Page({ProfileLine(), StatsLine()})))});
+    UseServer(server);
 
     ASSERT_EQ(QApplication::focusWidget(), form->UserNameRB);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
@@ -88,9 +73,10 @@ TEST_F(AccessibilityTest, AKeyboardOnlyQueryIsReadOutAsCaptionAndValue) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), form->UserNameUIDEdit);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("807"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    const auto boxes =
+        AnswerBoxes([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); });
 
-    EXPECT_EQ(boxText, QString());
+    EXPECT_TRUE(boxes.empty());
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_TRUE(server.requests()[0].startsWith("GET /index.php?uid=807 "));
     const std::pair<TLabel*, const char*> announced[] = {

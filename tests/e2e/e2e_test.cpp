@@ -10,9 +10,9 @@
 
 #include "app/main_form.h"
 #include "app/memo.h"
-#include "modal_boxes.h"
 #include "platform/gui/label.h"
 #include "run_cli.h"
+#include "support/modal_boxes.h"
 
 namespace {
 
@@ -24,6 +24,8 @@ struct Player {
     QStringList fields;  // name, UID, level, EXP, rank, country, wins, losses, win %
     QString serverError = {};
 };
+
+void PrintTo(const Player& c, std::ostream* os) { *os << c.name; }
 
 const QStringList kVasya = {"Вася Пупкин", "20517", "14",  "35120", "187",
                             "RU",          "96",    "131", "42.3%"};
@@ -57,16 +59,17 @@ TEST_P(WindowAgainstSampleSite, ShowsThePlayersStanding) {
     TMainForm form;
     form.show();
     QApplication::setActiveWindow(&form);
+    // Values of an earlier query, so that a page left unparsed (a 404 page, say) shows.
+    TLabel* const values[] = {form.Label17, form.Label9,  form.Label10, form.Label11, form.Label12,
+                              form.Label13, form.Label14, form.Label15, form.Label16};
+    for (TLabel* label : values) label->SetCaption(QStringLiteral("stale"));
     (p.byUid ? form.UIDRB : form.UserNameRB)->setChecked(true);
     form.UserNameUIDEdit->setText(p.typed);
     const auto boxes = AnswerBoxes([&] { QTest::keyClick(form.UserNameUIDEdit, Qt::Key_Return); });
 
     EXPECT_EQ(form.Memo1->Text(), SamplePage(QString::fromLatin1(p.page)));
     QStringList shown;
-    for (const TLabel* label : {form.Label17, form.Label9, form.Label10, form.Label11, form.Label12,
-                                form.Label13, form.Label14, form.Label15, form.Label16}) {
-        shown << label->Caption();
-    }
+    for (const TLabel* label : values) shown << label->Caption();
     EXPECT_EQ(shown, p.fields);
     ASSERT_EQ(boxes.size(), p.serverError.isEmpty() ? 0u : 1u);
     if (!boxes.empty()) {

@@ -10,9 +10,9 @@
 
 #include "app/memo.h"
 #include "endless_server.h"
-#include "main_form_fixture.h"
 #include "platform/gui/label.h"
 #include "profile_page_fixture.h"
+#include "support/main_form_fixture.h"
 
 namespace {
 
@@ -37,11 +37,6 @@ QByteArray WithLength(const QByteArray& body) {
 }
 
 Script Then(std::initializer_list<ScriptStep> steps) { return Script(steps); }
-
-// One connection that gets `answer` and is closed.
-Script Sends(const QByteArray& answer) {
-    return {step::readRequest(), step::send(answer), step::close()};
-}
 
 std::vector<Script> RedirectLoop() {
     return std::vector<Script>(
@@ -114,14 +109,14 @@ const FaultCase kFaultCases[] = {
     {"lf_only_line_ends",
      +[] {
          const QByteArray body = ProfileLine("Vasya", "808") + "\n" + StatsLine() + "\n";
-         return std::vector<Script>{Sends("HTTP/1.0 200 OK\n\n" + body)};
+         return std::vector<Script>{OneAnswer("HTTP/1.0 200 OK\n\n" + body)};
      },
      {},
      {},
      {},
      "808"},
     {"first_line_is_not_http",
-     +[] { return std::vector<Script>{Sends("SSH-2.0-OpenSSH_9.2p1 Debian-2\r\n")}; },
+     +[] { return std::vector<Script>{OneAnswer("SSH-2.0-OpenSSH_9.2p1 Debian-2\r\n")}; },
      {},
      {},
      {},
@@ -134,15 +129,16 @@ const FaultCase kFaultCases[] = {
      kBefore},
     {"header_of_several_mib",
      +[] {
-         return std::vector<Script>{Sends("HTTP/1.0 200 OK\r\nX-Big: " + QByteArray(4 * kMiB, 'a') +
-                                          "\r\n\r\n" + FullPage("808"))};
+         return std::vector<Script>{
+             OneAnswer("HTTP/1.0 200 OK\r\nX-Big: " + QByteArray(4 * kMiB, 'a') + "\r\n\r\n" +
+                       FullPage("808"))};
      },
      {},
      {},
      {kHeaderCap},
      kBefore},
     {"body_past_the_cap",
-     +[] { return std::vector<Script>{Sends(HttpAnswer(QByteArray(64 * kMiB + 1, 'x')))}; },
+     +[] { return std::vector<Script>{OneAnswer(HttpAnswer(QByteArray(64 * kMiB + 1, 'x')))}; },
      {},
      {},
      {kBodyCap},
@@ -173,13 +169,13 @@ const FaultCase kFaultCases[] = {
      kBefore},
     {"redirect_loop", RedirectLoop, {}, {}, {"Too many redirects."}, kBefore},
     {"redirect_without_location",
-     +[] { return std::vector<Script>{Sends("HTTP/1.0 302 Found\r\n\r\n<p>Moved</p>")}; },
+     +[] { return std::vector<Script>{OneAnswer("HTTP/1.0 302 Found\r\n\r\n<p>Moved</p>")}; },
      {},
      {},
      {},
      ""},
     {"status_299",
-     +[] { return std::vector<Script>{Sends(HttpAnswer(FullPage("808"), "299 Odd"))}; },
+     +[] { return std::vector<Script>{OneAnswer(HttpAnswer(FullPage("808"), "299 Odd"))}; },
      {},
      {},
      {},
@@ -220,7 +216,7 @@ class FaultTest : public MainFormTest, public testing::WithParamInterface<FaultC
 protected:
     // A query that works, with its fields shown and no box.
     void QueryWorks(const QByteArray& uid) {
-        ScriptedServer server({Answer(HttpAnswer(FullPage(uid)))});
+        ScriptedServer server({OneAnswer(HttpAnswer(FullPage(uid)))});
         UseServer(server);
         const auto boxes = AnswerBoxes([&] { form->LadderInfo->click(); });
         EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();

@@ -7,6 +7,7 @@
 namespace {
 
 struct AddressCase {
+    const char* name;
     const char* address;
     const char* hostText;
     const char* hostName;
@@ -14,6 +15,8 @@ struct AddressCase {
     const char* path;
     bool secure = false;
 };
+
+void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.name; }
 
 class AddressParts : public testing::TestWithParam<AddressCase> {};
 
@@ -29,22 +32,28 @@ TEST_P(AddressParts, SplitsHostPortAndPath) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AddressParts,
-    testing::Values(
-        AddressCase{"http://ladder.example/index.php?uid=807", "ladder.example", "ladder.example",
-                    80, "/index.php?uid=807"},
-        AddressCase{"HTTP://127.0.0.1:8080/a", "127.0.0.1:8080", "127.0.0.1", 8080, "/a"},
-        AddressCase{"http://host", "host", "host", 80, "/"},
-        AddressCase{"http://[::1]:81/x?a=1:2", "[::1]:81", "::1", 81, "/x?a=1:2"},
-        AddressCase{"http://h/index.php?username=%20a%26b", "h", "h", 80,
-                    "/index.php?username=%20a%26b"},
-        AddressCase{"https://ladder.example/index.php", "ladder.example", "ladder.example", 443,
-                    "/index.php", true},
-        AddressCase{"HTTPS://localhost:8443", "localhost:8443", "localhost", 8443, "/", true}));
+    testing::Values(AddressCase{"plain_host", "http://ladder.example/index.php?uid=807",
+                                "ladder.example", "ladder.example", 80, "/index.php?uid=807"},
+                    AddressCase{"upper_case_scheme_and_port", "HTTP://127.0.0.1:8080/a",
+                                "127.0.0.1:8080", "127.0.0.1", 8080, "/a"},
+                    AddressCase{"no_path", "http://host", "host", "host", 80, "/"},
+                    AddressCase{"ipv6_literal", "http://[::1]:81/x?a=1:2", "[::1]:81", "::1", 81,
+                                "/x?a=1:2"},
+                    AddressCase{"escaped_query", "http://h/index.php?username=%20a%26b", "h", "h",
+                                80, "/index.php?username=%20a%26b"},
+                    AddressCase{"https_default_port", "https://ladder.example/index.php",
+                                "ladder.example", "ladder.example", 443, "/index.php", true},
+                    AddressCase{"https_with_port", "HTTPS://localhost:8443", "localhost:8443",
+                                "localhost", 8443, "/", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusedCase {
+    const char* name;
     const char* address;
     const char* message;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 class AddressRefused : public testing::TestWithParam<RefusedCase> {};
 
@@ -59,19 +68,24 @@ TEST_P(AddressRefused, RaisesSockError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AddressRefused,
-    testing::Values(RefusedCase{"", "Empty URL"},
-                    RefusedCase{"ftp://ladder.example/",
+    testing::Values(RefusedCase{"empty", "", "Empty URL"},
+                    RefusedCase{"other_scheme", "ftp://ladder.example/",
                                 "Only http and https addresses are supported"},
-                    RefusedCase{"https:///", "Null Remote Address"},
-                    RefusedCase{"http:///path", "Null Remote Address"},
-                    RefusedCase{"http://h:99999/", "Invalid port in the address"},
-                    RefusedCase{"http://h:8x/", "Invalid port in the address"}));
+                    RefusedCase{"https_without_host", "https:///", "Null Remote Address"},
+                    RefusedCase{"http_without_host", "http:///path", "Null Remote Address"},
+                    RefusedCase{"port_too_large", "http://h:99999/", "Invalid port in the address"},
+                    RefusedCase{"port_not_a_number", "http://h:8x/",
+                                "Invalid port in the address"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct RedirectCase {
+    const char* name;
     const char* location;
     const char* hostText;
     const char* path;
 };
+
+void PrintTo(const RedirectCase& c, std::ostream* os) { *os << c.name; }
 
 class RedirectTarget : public testing::TestWithParam<RedirectCase> {};
 
@@ -82,14 +96,16 @@ TEST_P(RedirectTarget, ResolvesAgainstTheAddress) {
     EXPECT_EQ(target.path, GetParam().path);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RedirectTarget,
-                         testing::Values(RedirectCase{"/other", "base:81", "/other"},
-                                         RedirectCase{"next.php?x=2", "base:81",
-                                                      "/dir/next.php?x=2"},
-                                         RedirectCase{"?q=2", "base:81", "/dir/page.php?q=2"},
-                                         RedirectCase{"http://elsewhere/p", "elsewhere", "/p"},
-                                         RedirectCase{"//elsewhere:82/p", "elsewhere:82", "/p"},
-                                         RedirectCase{" /a b\x01 ", "base:81", "/a%20b%01"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, RedirectTarget,
+    testing::Values(RedirectCase{"absolute_path", "/other", "base:81", "/other"},
+                    RedirectCase{"relative_path", "next.php?x=2", "base:81", "/dir/next.php?x=2"},
+                    RedirectCase{"query_only", "?q=2", "base:81", "/dir/page.php?q=2"},
+                    RedirectCase{"absolute_address", "http://elsewhere/p", "elsewhere", "/p"},
+                    RedirectCase{"scheme_less_address", "//elsewhere:82/p", "elsewhere:82", "/p"},
+                    RedirectCase{"blanks_and_controls_escaped", " /a b\x01 ", "base:81",
+                                 "/a%20b%01"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A hop to https stays on https for every later relative or scheme-less Location.
 TEST(RedirectTarget, HttpsKeepsItsSchemeOnLaterHops) {

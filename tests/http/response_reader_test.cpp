@@ -37,6 +37,8 @@ struct ReadCase {
     QByteArray body;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
 const ReadCase kReadCases[] = {
     {"crlf", "HTTP/1.0 200 OK\r\nServer: x\r\n\r\n<p>\r\nhi\r\n", 200,
      "HTTP/1.0 200 OK\r\nServer: x\r\n", "<p>\r\nhi\r\n"},
@@ -95,6 +97,8 @@ struct CapCase {
     const char* message;
 };
 
+void PrintTo(const CapCase& c, std::ostream* os) { *os << c.name; }
+
 class ReaderCaps : public testing::TestWithParam<CapCase> {};
 
 TEST_P(ReaderCaps, StopAtTheCapWithAClearMessage) {
@@ -118,6 +122,96 @@ INSTANTIATE_TEST_SUITE_P(
                             "HTTP/1.0 200 OK\r\n" + QByteArray("X: y\r\n").repeated(500), 1000,
                             2048, "The page's header is larger than 2 KiB"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct LengthCase {
+    const char* name;
+    QByteArray header;  // status line and header lines, each with its CR LF
+    bool complete;      // the body ended by its length, before the close
+    QByteArray body;
+};
+
+void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.name; }
+
+const QByteArray kMore = "hello, and more";
+
+// Which Content-Length ends the body: one that can be read, or several that all agree. Otherwise
+// no length is trusted and the body runs to the close.
+const LengthCase kLengthCases[] = {
+    {"one_length_ends_the_body", "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n", true, "hello"},
+    {"two_equal_lengths_end_the_body",
+     "HTTP/1.0 200 OK\r\nContent-Length: 5\r\nContent-Length: 5\r\n", true, "hello"},
+    {"two_lengths_that_disagree_read_to_the_close",
+     "HTTP/1.0 200 OK\r\nContent-Length: 5\r\nContent-Length: 7\r\n", false, kMore},
+    {"lengths_that_disagree_in_other_letter_case_read_to_the_close",
+     "HTTP/1.0 200 OK\r\ncontent-length: 7\r\nCONTENT-LENGTH: 5\r\n", false, kMore},
+    {"unreadable_length_reads_to_the_close", "HTTP/1.0 200 OK\r\nContent-Length: 5x\r\n", false,
+     kMore},
+    {"signed_length_reads_to_the_close", "HTTP/1.0 200 OK\r\nContent-Length: +5\r\n", false, kMore},
+    {"length_of_19_digits_reads_to_the_close",
+     "HTTP/1.0 200 OK\r\nContent-Length: 1000000000000000000\r\n", false, kMore},
+    {"zero_length_has_no_body", "HTTP/1.0 200 OK\r\nContent-Length: 0\r\n", true, ""},
+    {"not_modified_has_no_body_whatever_its_length",
+     "HTTP/1.0 304 Not Modified\r\nContent-Length: 5\r\n", true, ""},
+    {"no_content_has_no_body", "HTTP/1.0 204 No Content\r\n", true, ""},
+    {"no_length_reads_to_the_close", "HTTP/1.0 200 OK\r\n", false, kMore},
+};
+
+class ReaderLengths : public testing::TestWithParam<LengthCase> {};
+
+TEST_P(ReaderLengths, EndTheBodyOnlyWhenTheyCanBeTrusted) {
+    const LengthCase& c = GetParam();
+    HttpResponseReader reader(kNoCap);
+    reader.feed(c.header + "\r\n" + kMore);
+    EXPECT_EQ(reader.complete(), c.complete);
+    if (!c.complete) reader.finish();
+    EXPECT_EQ(reader.body(), c.body);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReaderLengths, testing::ValuesIn(kLengthCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct HeaderCapCase {
+    const char* name;
+    QByteArray lineEnd;
+    qsizetype size;  // of the whole header as the cap counts it: its final empty line included
+    bool accepted;
+};
+
+void PrintTo(const HeaderCapCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr qsizetype kMiB = 1024 * 1024;
+
+const HeaderCapCase kHeaderCapCases[] = {
+    {"largest_header_accepted_final_empty_line_included", "\r\n", kMiB, true},
+    {"smallest_header_refused_final_empty_line_included", "\r\n", kMiB + 1, false},
+    {"largest_lf_only_header_accepted_final_empty_line_included", "\n", kMiB, true},
+    {"smallest_lf_only_header_refused_final_empty_line_included", "\n", kMiB + 1, false},
+};
+
+class ReaderHeaderCap : public testing::TestWithParam<HeaderCapCase> {};
+
+// The default cap, 1 MiB, at its boundary; the body that follows does not count toward it.
+TEST_P(ReaderHeaderCap, HoldsAtExactlyOneMiB) {
+    const HeaderCapCase& c = GetParam();
+    const QByteArray start = "HTTP/1.0 200 OK" + c.lineEnd + "X-Pad: ";
+    const QByteArray end = c.lineEnd + c.lineEnd;
+    const QByteArray header = start + QByteArray(c.size - start.size() - end.size(), 'a') + end;
+    ASSERT_EQ(header.size(), c.size);
+    HttpResponseReader reader(kNoCap);
+    try {
+        reader.feed(header + QByteArray(2 * kMiB, 'b'));
+        reader.finish();
+        EXPECT_TRUE(c.accepted) << "no error";
+        EXPECT_EQ(reader.status(), 200);
+        EXPECT_EQ(reader.body().size(), 2 * kMiB);
+    } catch (const ESockError& error) {
+        EXPECT_FALSE(c.accepted) << error.Message().toStdString();
+        EXPECT_EQ(error.Message(), QStringLiteral("The page's header is larger than 1 MiB"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReaderHeaderCap, testing::ValuesIn(kHeaderCapCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Reader, BodyExactlyAtTheCapIsAccepted) {
     HttpResponseReader reader(4);

@@ -17,12 +17,29 @@ struct AddressCase {
     QString address;
 };
 
+void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.name; }
+
 const AddressCase kAddressCases[] = {
     {"blanks_around_are_trimmed", QueryMode::ByName, QStringLiteral("  Foo\t"), kName + "Foo"},
     {"uid_mode_uses_uid_key", QueryMode::ByUid, QStringLiteral("807"), kUid + "807"},
     {"letters_in_uid_mode_go_out", QueryMode::ByUid, QStringLiteral("abc"), kUid + "abc"},
     {"empty_text_ends_in_equals", QueryMode::ByName, QString(), kName},
     {"blank_text_ends_in_equals", QueryMode::ByUid, QStringLiteral(" \t\r\n "), kUid},
+    // Trimming takes every code up to and including the space at both ends, and nothing above it.
+    {"controls_at_both_ends_are_trimmed", QueryMode::ByName,
+     QStringLiteral("\x01\x1F") + QChar(0) + "Foo\x1F\x01", kName + "Foo"},
+    {"line_ends_and_tabs_at_both_ends_are_trimmed", QueryMode::ByUid, QStringLiteral("\r\n\t7\t\n"),
+     kUid + "7"},
+    {"no_break_space_at_the_ends_stays", QueryMode::ByName, QStringLiteral("\u00A0Foo\u00A0"),
+     kName + "%A0Foo%A0"},
+    {"exclamation_mark_next_above_the_space_stays", QueryMode::ByName, QStringLiteral("!Foo!"),
+     kName + "%21Foo%21"},
+    {"delete_at_the_ends_stays", QueryMode::ByName,
+     QStringLiteral("\x7F"
+                    "Foo\x7F"),
+     kName + "%7FFoo%7F"},
+    {"controls_inside_stay", QueryMode::ByName, QStringLiteral("Foo\t\x01 Bar"),
+     kName + "Foo%09%01%20Bar"},
     {"interior_space_is_escaped", QueryMode::ByName, QStringLiteral("Foo Bar"),
      kName + "Foo%20Bar"},
     {"ampersand_cannot_add_a_key", QueryMode::ByName, QStringLiteral("a&uid=1"),

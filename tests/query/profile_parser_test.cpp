@@ -45,7 +45,33 @@ struct EdgeCase {
     std::optional<QByteArray> serverError = std::nullopt;
 };
 
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
+
 const QByteArray kCrash = "<b>PHP has encountered an Access Violation at 0040B2C1</b>";
+
+// A line of dots with each text at its 1-based position, for cuts whose counts must come out
+// exact.
+QByteArray LineWith(std::initializer_list<std::pair<qsizetype, QByteArray>> texts) {
+    QByteArray line;
+    for (const auto& [at, text] : texts) {
+        if (line.size() < at - 1 + text.size()) line.resize(at - 1 + text.size(), '.');
+        line.replace(at - 1, text.size(), text);
+    }
+    return line + "....";
+}
+
+// A statistics row opened by `marker`, with the three values where the cuts of wins, losses and
+// win percentage take them when the line holds no "Losses": 17, 18 and 8 bytes.
+QByteArray StatsRowWith(const QByteArray& marker, const QByteArray& wins, const QByteArray& losses,
+                        const QByteArray& percentage) {
+    return LineWith({{1, marker},
+                     {53, wins},
+                     {70, "</td>"},
+                     {83, losses},
+                     {110, "<td><font color="},
+                     {132, percentage},
+                     {140, "</font></td>"}});
+}
 
 const EdgeCase kEdgeCases[] = {
     {"empty_store_gives_empty_fields",
@@ -92,6 +118,30 @@ const EdgeCase kEdgeCases[] = {
     {"failed_search_falls_back_to_previous_line",
      Page({"UID:" + QByteArray(11, '.') + "L9" + QByteArray(22, '.') + "EXP:"}),
      {{F::Level, "L9"}}},
+    // A failed search reads the line of the search before it, so these pin the order of the
+    // cuts: each page holds the line of the search before that too, with a decoy in its place.
+    {"experience_falls_back_to_the_level_line",
+     Page({LineWith({{1, "UID:"}, {14, "DECOY"}, {50, "Rank:"}}),
+           LineWith({{1, "Level:"}, {14, "EXP-FROM-LEVEL"}, {50, "Rank:"}})}),
+     {{F::Experience, "EXP-FROM-LEVEL"}}},
+    {"rank_falls_back_to_the_experience_line",
+     Page({LineWith({{1, "Level:"}, {15, "DECOY"}, {50, "Location:"}}),
+           LineWith({{1, "EXP:"}, {15, "RANK-FROM-EXP"}, {50, "Location:"}})}),
+     {{F::Rank, "RANK-FROM-EXP"}}},
+    {"name_falls_back_to_the_location_line",
+     Page({LineWith({{1, "Rank:"}, {24, "DECOY"}, {70, "UID:"}}),
+           LineWith({{1, "Location:"}, {24, "NAME-OF-LOCATION-ROW"}, {70, "UID:"}})}),
+     {{F::Name, "NAME-OF-LOCATION-ROW"}}},
+    {"statistics_fall_back_to_the_name_line",
+     Page({StatsRowWith("Location:", "DECOY", "DECOY", "DECOY"),
+           StatsRowWith("playerparticulars", "WINS-FROM-NAMEROW", "LOSSES-OF-NAME-ROW",
+                        "PCT-NAME")}),
+     {{F::Wins, "WINS-FROM-NAMEROW"},
+      {F::Losses, "LOSSES-OF-NAME-ROW"},
+      {F::WinPercentage, "PCT-NAME"}}},
+    {"losses_and_percentage_read_the_wins_line_without_a_search",
+     Page({StatsRowWith("<tr>", "DECOY", "DECOY", "DECOY"), StatsLine()}),
+     {{F::Wins, "61"}, {F::Losses, "39"}, {F::WinPercentage, "61%"}}},
     {"failed_search_with_no_end_marker_is_empty",
      Page({"UID: </td><td>807</td></tr>"}),
      {{F::Level, ""}, {F::Experience, ""}}},

@@ -12,10 +12,13 @@ struct CopyCase {
     QByteArray result;
 };
 
+void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.name; }
+
 const CopyCase kCopyCases[] = {
     {"plain_middle", "abcdef", 2, 3, "bcd"},
     {"count_reduced_to_the_end", "abcdef", 5, 10, "ef"},
     {"start_below_one_keeps_the_count", "abcdef", -3, 2, "ab"},
+    {"start_at_the_last_character", "abcdef", 6, 3, "f"},
     {"start_past_the_end", "abcdef", 7, 1, ""},
     {"negative_count", "abcdef", 1, -1, ""},
     {"zero_count", "abcdef", 1, 0, ""},

@@ -9,8 +9,8 @@
 #include <cstdio>
 
 #include "app/main_form.h"
-#include "modal_boxes.h"
 #include "platform/gui/label.h"
+#include "support/modal_boxes.h"
 
 namespace {
 

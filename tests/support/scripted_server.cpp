@@ -26,6 +26,10 @@ ScriptStep reset() { return {ScriptStep::Kind::Reset, {}, 0, {}}; }
 ScriptStep holdOpen() { return {ScriptStep::Kind::HoldOpen, {}, 0, {}}; }
 }  // namespace step
 
+Script OneAnswer(QByteArray answer) {
+    return {step::readRequest(), step::send(std::move(answer)), step::close()};
+}
+
 namespace {
 
 constexpr qsizetype kMaxRequest = 64 * 1024;

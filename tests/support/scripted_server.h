@@ -38,6 +38,9 @@ ScriptStep reset();
 ScriptStep holdOpen();
 }  // namespace step
 
+// One connection that reads the request, sends `answer` and closes cleanly.
+Script OneAnswer(QByteArray answer);
+
 // A TCP server on 127.0.0.1 and a free port, on its own thread. It accepts connections one
 // after another and runs the next script on each; a connection beyond the last script is
 // closed at once. Every wait ends when the server is destroyed and none lasts longer than

@@ -12,12 +12,13 @@
 #include <QTest>
 
 #include "app/main_form.h"
-#include "modal_boxes.h"
 #include "platform/exception.h"
 #include "platform/gui/label.h"
 #include "platform/http/http_request.h"
 #include "platform/http/http_url.h"
 #include "platform/http/nm_http.h"
+#include "support/http_fetch.h"
+#include "support/modal_boxes.h"
 #include "test_ladder_host.h"
 
 namespace {
@@ -56,30 +57,16 @@ private:
     QSslConfiguration saved_;
 };
 
-struct Outcome {
-    int successes = 0;
-    QByteArray body;
-    QString error;
-};
-
-Outcome Fetch(const QString& path) {
+GetOutcome Fetch(const QString& path) {
     TNMHTTP http;
     http.TimeOut = 10'000;
-    Outcome out;
-    http.OnSuccess = [&](CmdType) { ++out.successes, out.body = http.Body(); };
-    http.OnFailure = [&](CmdType) { out.body = http.Body(); };
-    try {
-        http.Get(kPlain + path);
-    } catch (const ESockError& e) {
-        out.error = e.Message();
-    }
-    return out;
+    return RecordGet(http, kPlain + path);
 }
 
 TEST(Https, ARedirectIsFollowedOverTlsToThePage) {
     const TrustTestAuthority trust;
     const qsizetype before = AccessLog().size();
-    const Outcome out = Fetch(QStringLiteral("/index.php?username=Glimmerfang"));
+    const GetOutcome out = Fetch(QStringLiteral("/index.php?username=Glimmerfang"));
     EXPECT_EQ(out.error, QString());
     EXPECT_EQ(out.successes, 1);
     EXPECT_EQ(out.body, FileBytes(QStringLiteral(SAMPLE_PAGES "/glimmerfang.html")));
@@ -93,7 +80,7 @@ TEST(Https, ARedirectIsFollowedOverTlsToThePage) {
 
 TEST(Https, TheRequestOverTlsHasTheSameLines) {
     const TrustTestAuthority trust;
-    const Outcome out = Fetch(QStringLiteral("/echo"));
+    const GetOutcome out = Fetch(QStringLiteral("/echo"));
     ASSERT_EQ(out.error, QString());
     const HttpUrl target =
         HttpUrl::parse("https://localhost:" + QByteArray::number(TLS_PORT) + "/echo?x=1");
@@ -138,7 +125,7 @@ TEST_P(HttpsRefused, EndsInAnErrorWithoutFallingBackToPlainHttp) {
     std::optional<TrustTestAuthority> trust;
     if (c.trust) trust.emplace();
     const qsizetype before = AccessLog().size();
-    const Outcome out = Fetch(QString::fromLatin1(c.path));
+    const GetOutcome out = Fetch(QString::fromLatin1(c.path));
     EXPECT_TRUE(out.error.startsWith(QString::fromLatin1(c.message))) << out.error.toStdString();
     EXPECT_TRUE(out.error.contains(QString::fromLatin1(c.reason), Qt::CaseInsensitive))
         << out.error.toStdString();

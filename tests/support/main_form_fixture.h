@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "app/main_form.h"
-#include "modal_boxes.h"
+#include "support/modal_boxes.h"
 #include "support/scripted_server.h"
 #include "test_ladder_host.h"
 
@@ -31,11 +31,6 @@ protected:
 
     static void UseServer(const ScriptedServer& server) {
         SetTestLadderHost(QString::fromLatin1(server.hostText()));
-    }
-
-    // One connection that answers with `answer` and closes.
-    static Script Answer(const QByteArray& answer) {
-        return {step::readRequest(), step::send(answer), step::close()};
     }
 
     std::unique_ptr<TMainForm> form;

@@ -1,0 +1,30 @@
+#include "support/http_fetch.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/exception.h"
+#include "platform/http/nm_http.h"
+
+GetOutcome RecordGet(TNMHTTP& http, const QString& url) {
+    GetOutcome out;
+    const auto keep = [&](int& count) {
+        ++count;
+        out.body = http.Body();
+        out.header = http.Header();
+    };
+    http.OnSuccess = [&](CmdType) { keep(out.successes); };
+    http.OnFailure = [&](CmdType) { keep(out.failures); };
+    try {
+        http.Get(url);
+    } catch (const EAbort&) {
+        out.aborted = true;
+    } catch (const ESockError& error) {
+        out.error = error.Message();
+    }
+    // The handlers refer to this call's outcome; a later Get must not reach them.
+    http.OnSuccess = nullptr;
+    http.OnFailure = nullptr;
+    EXPECT_LE(out.successes + out.failures, 1) << "more than one result event";
+    EXPECT_FALSE(http.Busy());
+    return out;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class TNMHTTP;
+
+enum class GetResult { Success, Failure, Error, Aborted };
+
+// What one Get did, as the program's handlers would see it.
+struct GetOutcome {
+    int successes = 0;
+    int failures = 0;
+    QByteArray body;    // Body as the handler saw it
+    QByteArray header;  // Header as the handler saw it
+    QString error;
+    bool aborted = false;
+
+    GetResult result() const {
+        if (aborted) return GetResult::Aborted;
+        if (!error.isEmpty()) return GetResult::Error;
+        return successes > 0 ? GetResult::Success : GetResult::Failure;
+    }
+};
+
+// One Get of `url` on `http`, with result handlers that record what they saw. Fails the running
+// test when more than one result event fired or the component is still busy afterwards.
+GetOutcome RecordGet(TNMHTTP& http, const QString& url);
