@@ -42,8 +42,7 @@ struct ExitCase {
 };
 
 const ExitCase kExitCases[] = {
-    {"no_source_is_a_usage_error", {}, 2, "exactly one"},
-    {"two_sources_are_a_usage_error", {"--name", "a", "--uid", "1"}, 2, "exactly one"},
+    {"no_query_is_a_usage_error", {}, 2, "No query"},
     {"unknown_option_is_a_usage_error", {"--nmae", "a"}, 2, "Unknown option"},
     {"stray_argument_is_a_usage_error", {"--uid", "1", "extra"}, 2, "Unexpected argument"},
     {"unreadable_page_fails", {"--page", "/nonexistent/page.html"}, 1, "Cannot read"},
