@@ -21,7 +21,8 @@ namespace {
 
 QByteArray ReadInput(const QString& path) {
     const bool standardInput = path == QLatin1StringView("-");
-    const int fd = standardInput ? STDIN_FILENO : open(QFile::encodeName(path), O_RDONLY | O_CLOEXEC);
+    const int fd =
+        standardInput ? STDIN_FILENO : open(QFile::encodeName(path), O_RDONLY | O_CLOEXEC);
     if (fd < 0) CannotRead(path, errno);
     QByteArray bytes;
     char buffer[64 * 1024];
