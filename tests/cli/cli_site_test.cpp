@@ -45,8 +45,8 @@ const QByteArray kClanList =
 
 const BatchCase kBatches[] = {
     {"names_uids_and_pages_run_in_command_line_order",
-     {"--name", "Glimmerfang", "--uid", "20517", "--page", "@PAGE@", "--name", "Snow Leopard",
-      "--uid=50288"},
+     {"--name", "Glimmerfang", "--uid=20517", "--page", "@PAGE@", "--name", "Snow Leopard", "--uid",
+      "50288"},
      {},
      {},
      {{"name", "Glimmerfang", 200, true, false, "Glimmerfang"},
@@ -82,12 +82,19 @@ const BatchCase kBatches[] = {
      0},
     {"uids_from_a_file",
      {"--uids-from", "@LIST@", "--name", "Glimmerfang"},
-     "63333\n\n  # none\n40961\n",
+     // Trimmed by the window's rule: control characters go, a no-break space stays.
+     "63333\n\n  # none\n\x01"
+     "40961 \n\xC2\xA0"
+     "31008\n",
      {},
      {{"uid", "63333", 200, true, false, "=SUM(1,2)"},
       {"uid", "40961", 200, true, false, "Snow Leopard"},
+      {"uid",
+       "\u00A0"
+       "31008",
+       404, false, false, ""},
       {"name", "Glimmerfang", 200, true, false, "Glimmerfang"}},
-     0},
+     3},
 };
 
 QStringList Arguments(const BatchCase& c, const QTemporaryDir& dir) {
