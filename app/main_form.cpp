@@ -9,6 +9,7 @@
 #include <QScreen>
 
 #include "app/accessibility.h"
+#include "app/field_labels.h"
 #include "app/memo.h"
 #include "platform/gui/application.h"
 #include "platform/gui/label.h"
@@ -103,16 +104,6 @@ void TMainForm::LadderInfoClick(QObject*) {
 // The site's crash line comes first, and the fields only once the user has read it.
 void TMainForm::ShowProfile(const ProfileCuts& cuts) {
     if (cuts.serverError) Application->MessageBox(DecodeWindows1251(*cuts.serverError));
-    const std::pair<ProfileField, TLabel*> targets[] = {
-        {ProfileField::Uid, Label9},
-        {ProfileField::Level, Label10},
-        {ProfileField::Experience, Label11},
-        {ProfileField::Rank, Label12},
-        {ProfileField::Country, Label13},
-        {ProfileField::Name, Label17},
-        {ProfileField::Wins, Label14},
-        {ProfileField::Losses, Label15},
-        {ProfileField::WinPercentage, Label16},
-    };
-    for (const auto& [field, label] : targets) label->SetCaption(DecodeWindows1251(cuts[field]));
+    for (const FieldLabels& labels : FieldLabelsOf(*this))
+        labels.value->SetCaption(DecodeWindows1251(cuts[labels.field]));
 }

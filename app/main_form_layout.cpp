@@ -9,6 +9,7 @@
 #include "app/memo.h"
 #include "platform/gui/label.h"
 #include "platform/gui/tool_tip_style.h"
+#include "query/profile_fields.h"
 
 namespace {
 
@@ -108,22 +109,24 @@ void TMainForm::CreateControls() {
 
     GroupBox2 = MakeGroupBox(this, "GroupBox2", QStringLiteral("Профиль"), {232, 8, 209, 121});
     Label17 = MakeLabel(GroupBox2, "Label17", 16, 16, {}, kBlue);
-    Label1 = MakeLabel(GroupBox2, "Label1", 16, 32, QStringLiteral("UID: "), kPurple);
+    Label1 = MakeLabel(GroupBox2, "Label1", 16, 32, FieldCaption(ProfileField::Uid), kPurple);
     Label9 = MakeLabel(GroupBox2, "Label9", 80, 32, {});
-    Label2 = MakeLabel(GroupBox2, "Label2", 16, 48, QStringLiteral("Уровень: "), kPurple);
+    Label2 = MakeLabel(GroupBox2, "Label2", 16, 48, FieldCaption(ProfileField::Level), kPurple);
     Label10 = MakeLabel(GroupBox2, "Label10", 80, 48, {});
-    Label3 = MakeLabel(GroupBox2, "Label3", 16, 64, QStringLiteral("EXP: "), kPurple);
+    Label3 =
+        MakeLabel(GroupBox2, "Label3", 16, 64, FieldCaption(ProfileField::Experience), kPurple);
     Label11 = MakeLabel(GroupBox2, "Label11", 80, 64, {});
-    Label4 = MakeLabel(GroupBox2, "Label4", 16, 80, QStringLiteral("Позиция: "), kPurple);
+    Label4 = MakeLabel(GroupBox2, "Label4", 16, 80, FieldCaption(ProfileField::Rank), kPurple);
     Label12 = MakeLabel(GroupBox2, "Label12", 80, 80, {});
-    Label5 = MakeLabel(GroupBox2, "Label5", 16, 96, QStringLiteral("Страна: "), kPurple);
+    Label5 = MakeLabel(GroupBox2, "Label5", 16, 96, FieldCaption(ProfileField::Country), kPurple);
     Label13 = MakeLabel(GroupBox2, "Label13", 80, 96, {});
 
     GroupBox3 = MakeGroupBox(this, "GroupBox3", QStringLiteral("Статистика"), {456, 8, 209, 121});
-    Label6 = MakeLabel(GroupBox3, "Label6", 16, 32, QStringLiteral("Побед: "), kGreen);
+    Label6 = MakeLabel(GroupBox3, "Label6", 16, 32, FieldCaption(ProfileField::Wins), kGreen);
     Label14 = MakeLabel(GroupBox3, "Label14", 104, 32, {});
-    Label7 = MakeLabel(GroupBox3, "Label7", 16, 56, QStringLiteral("Поражений: "), kGreen);
+    Label7 = MakeLabel(GroupBox3, "Label7", 16, 56, FieldCaption(ProfileField::Losses), kGreen);
     Label15 = MakeLabel(GroupBox3, "Label15", 104, 56, {});
-    Label8 = MakeLabel(GroupBox3, "Label8", 16, 80, QStringLiteral("Процент побед: "), kGreen);
+    Label8 =
+        MakeLabel(GroupBox3, "Label8", 16, 80, FieldCaption(ProfileField::WinPercentage), kGreen);
     Label16 = MakeLabel(GroupBox3, "Label16", 104, 80, {}, kRed);
 }

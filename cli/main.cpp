@@ -1,11 +1,18 @@
-// skorvik-cli: the window's query for scripts. It fetches a player's profile page from the
-// built-in ladder site (or reads a saved one) and prints the fields the window would show.
+// skorvik-cli: the window's query for scripts. It fetches players' profile pages from the
+// built-in ladder site (or reads saved ones), one after another, and prints a record of the
+// fields the window would show for each.
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
+#include <QEventLoop>
+#include <QTimer>
+#include <cmath>
 #include <cstdio>
 
+#include "cli/input.h"
+#include "cli/interrupt.h"
 #include "cli/profile_output.h"
+#include "cli/progress.h"
+#include "cli/queries.h"
 #include "platform/exception.h"
 #include "platform/http/nm_http.h"
 #include "query/ladder_address.h"
@@ -17,13 +24,99 @@ namespace {
 
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitNoProfile = 3;
+constexpr int kExitInterrupted = 130;  // 128 + SIGINT, as a shell reports it
+constexpr double kMaxDelaySeconds = 24 * 60 * 60;
+
+enum class Format { Text, JsonLines, Csv };
+
+struct Batch {
+    QList<Query> queries;
+    Format format = Format::Text;
+    int delayMs = 0;
+    bool quiet = false;
+};
+
+const char kHelpTail[] =
+    "\nQueries run one after another, in the order they stand on the command line.\n"
+    "\n"
+    "Every record holds the query, the nine fields, server_error (the site's crash line,\n"
+    "or null), status (the final HTTP status; null for a saved page), profile (false when\n"
+    "the page holds no player: no such player, or the site's layout changed) and error\n"
+    "(null, or why the query failed; the fields are then null). In text a failed query's\n"
+    "block is its message. In CSV null is an empty cell, and a cell that would start with\n"
+    "=, +, -, @, a tab or a carriage return gets a leading apostrophe, so that a\n"
+    "spreadsheet does not take a player's name for a formula.\n"
+    "\n"
+    "Exit status: 0 every page held a player, 3 every query worked but a page held none,\n"
+    "1 a query failed, 2 a usage error or an unreadable list, 130 interrupted by Ctrl+C.\n";
 
 void Print(std::FILE* stream, const QByteArray& bytes) {
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+    std::fflush(stream);
 }
 
-QByteArray FetchBody(QueryMode mode, const QString& typed) {
-    TNMHTTP http;
+int Usage(const QCommandLineParser& parser, const QString& problem) {
+    Print(stderr, (problem + u'\n').toUtf8());
+    Print(stderr, parser.helpText().toUtf8());
+    return kExitUsage;
+}
+
+struct QueryOptions {
+    QCommandLineOption name{QStringLiteral("name"),
+                            QStringLiteral("Look a player up by name. May be given many times."),
+                            QStringLiteral("NAME")};
+    QCommandLineOption uid{QStringLiteral("uid"),
+                           QStringLiteral("Look a player up by UID. May be given many times."),
+                           QStringLiteral("UID")};
+    QCommandLineOption page{
+        QStringLiteral("page"),
+        QStringLiteral("Read a saved profile page instead (- for standard input)."),
+        QStringLiteral("FILE")};
+    QCommandLineOption namesFrom{
+        QStringLiteral("names-from"),
+        QStringLiteral("Look up the names in FILE, one a line (- for standard input); empty "
+                       "lines and lines starting with # are skipped."),
+        QStringLiteral("FILE")};
+    QCommandLineOption uidsFrom{QStringLiteral("uids-from"),
+                                QStringLiteral("Look up the UIDs in FILE, as --names-from does."),
+                                QStringLiteral("FILE")};
+
+    QList<QCommandLineOption> All() const { return {name, uid, page, namesFrom, uidsFrom}; }
+};
+
+// The queries in command-line order: the parser gives each option's values in order, the
+// arguments say how the options interleave. Throws Exception when a list cannot be read.
+QList<Query> QueriesInOrder(const QCommandLineParser& parser, const QueryOptions& options,
+                            const QStringList& arguments, const QStringList& valued) {
+    struct Source {
+        const QCommandLineOption& option;
+        QueryKind kind;
+        bool list;
+        QStringList values;
+    };
+    Source sources[] = {
+        {options.name, QueryKind::Name, false, parser.values(options.name)},
+        {options.uid, QueryKind::Uid, false, parser.values(options.uid)},
+        {options.page, QueryKind::Page, false, parser.values(options.page)},
+        {options.namesFrom, QueryKind::Name, true, parser.values(options.namesFrom)},
+        {options.uidsFrom, QueryKind::Uid, true, parser.values(options.uidsFrom)},
+    };
+    QList<Query> queries;
+    for (const QString& option : LongOptionOrder(arguments, valued)) {
+        for (Source& source : sources) {
+            if (!source.option.names().contains(option) || source.values.isEmpty()) continue;
+            const QString value = source.values.takeFirst();
+            if (source.list)
+                queries += ListedQueries(ReadInput(value), source.kind);
+            else
+                queries.append({source.kind, value});
+        }
+    }
+    return queries;
+}
+
+QByteArray FetchBody(TNMHTTP& http, QueryMode mode, const QString& typed) {
     QByteArray body;
     // An error status still brings a page, and the window parses it like any other.
     http.OnSuccess = http.OnFailure = [&](CmdType) { body = http.Body(); };
@@ -31,20 +124,69 @@ QByteArray FetchBody(QueryMode mode, const QString& typed) {
     return body;
 }
 
-QByteArray ReadPage(const QString& path) {
-    QFile file;
-    const bool opened = path == QLatin1StringView("-")
-                            ? file.open(stdin, QIODevice::ReadOnly)
-                            : (file.setFileName(path), file.open(QIODevice::ReadOnly));
-    if (!opened)
-        throw Exception(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    return file.readAll();
+// One query's record; EAbort (Ctrl+C) goes on to the caller, any other failure is recorded.
+QueryRecord Run(const Query& query, TNMHTTP& http) {
+    QueryRecord record{query, {}, {}, {}};
+    try {
+        ResponseLines lines;
+        if (query.kind == QueryKind::Page) {
+            lines.SetText(ReadInput(query.text));
+        } else {
+            const QueryMode mode =
+                query.kind == QueryKind::Name ? QueryMode::ByName : QueryMode::ByUid;
+            lines.SetText(FetchBody(http, mode, query.text));
+            record.status = http.Status();
+        }
+        record.cuts = ParseProfilePage(lines);
+    } catch (const EAbort&) {
+        throw;
+    } catch (...) {
+        record.error = ErrorDisplayText(MessageOf(std::current_exception()));
+    }
+    return record;
 }
 
-int Usage(const QCommandLineParser& parser, const QString& problem) {
-    Print(stderr, (problem + u'\n').toUtf8());
-    Print(stderr, parser.helpText().toUtf8());
-    return kExitUsage;
+QByteArray Formatted(Format format, const QueryRecord& record, bool first) {
+    switch (format) {
+        case Format::JsonLines:
+            return RecordAsJson(record);
+        case Format::Csv:
+            return RecordAsCsv(record);
+        case Format::Text:
+            break;
+    }
+    return (first ? "" : "\n") + RecordAsText(record);
+}
+
+// `pause` is the wait between two queries while it runs, so that Ctrl+C can end it.
+int RunBatch(const Batch& batch, TNMHTTP& http, QEventLoop*& pause) {
+    Progress progress(!batch.quiet && batch.queries.size() > 1);
+    if (batch.format == Format::Csv) Print(stdout, CsvHeader());
+    bool failed = false;
+    bool missing = false;
+    for (qsizetype i = 0; i < batch.queries.size(); ++i) {
+        const Query& query = batch.queries[i];
+        if (i > 0 && batch.delayMs > 0 && !Interrupt::Requested()) {
+            QEventLoop wait;
+            pause = &wait;
+            QTimer::singleShot(batch.delayMs, &wait, &QEventLoop::quit);
+            wait.exec();
+            pause = nullptr;
+        }
+        if (Interrupt::Requested()) return kExitInterrupted;
+        progress.Show(i + 1, batch.queries.size(), KindName(query.kind) + u' ' + query.text);
+        QueryRecord record;
+        try {
+            record = Run(query, http);
+        } catch (const EAbort&) {
+            return kExitInterrupted;
+        }
+        progress.Clear();
+        Print(stdout, Formatted(batch.format, record, i == 0));
+        failed = failed || record.error;
+        missing = missing || !record.HoldsProfile();
+    }
+    return failed ? kExitFailed : missing ? kExitNoProfile : 0;
 }
 
 }  // namespace
@@ -57,47 +199,77 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral(
-            "Shows a player's standing on the ladder site %1: name, UID, level, experience, rank "
+            "Shows players' standing on the ladder site %1: name, UID, level, experience, rank "
             "position, country, wins, losses and win percentage.")
             .arg(LadderHost()));
-    const QCommandLineOption name(QStringLiteral("name"),
-                                  QStringLiteral("Look the player up by name."),
-                                  QStringLiteral("NAME"));
-    const QCommandLineOption uid(
-        QStringLiteral("uid"), QStringLiteral("Look the player up by UID."), QStringLiteral("UID"));
-    const QCommandLineOption page(
-        QStringLiteral("page"),
-        QStringLiteral("Read a saved profile page instead (- for standard input)."),
-        QStringLiteral("FILE"));
-    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print one JSON object."));
-    parser.addOptions({name, uid, page, json});
-    parser.addHelpOption();
+    const QueryOptions queryOptions;
+    const QCommandLineOption delay(QStringLiteral("delay"),
+                                   QStringLiteral("Wait SECONDS between two queries (default 0)."),
+                                   QStringLiteral("SECONDS"));
+    const QCommandLineOption json(QStringLiteral("json"),
+                                  QStringLiteral("Print one JSON object a line (JSON Lines)."));
+    const QCommandLineOption csv(
+        QStringLiteral("csv"),
+        QStringLiteral("Print a CSV table (RFC 4180, UTF-8), header first."));
+    const QCommandLineOption quiet(QStringLiteral("quiet"),
+                                   QStringLiteral("Show no progress line on a terminal."));
+    parser.addOptions(queryOptions.All());
+    parser.addOptions({delay, json, csv, quiet});
+    const QCommandLineOption help = parser.addHelpOption();
     parser.addVersionOption();
     if (!parser.parse(app.arguments())) return Usage(parser, parser.errorText());
-    if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
+    if (parser.isSet(help)) {
+        Print(stdout, (parser.helpText() + QString::fromLatin1(kHelpTail)).toUtf8());
+        return 0;
+    }
     if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
     if (!parser.positionalArguments().isEmpty()) {
         return Usage(
             parser, QStringLiteral("Unexpected argument: ") + parser.positionalArguments().front());
     }
-    const int sources = int(parser.isSet(name)) + int(parser.isSet(uid)) + int(parser.isSet(page));
-    if (sources != 1)
-        return Usage(parser, QStringLiteral("Give exactly one of --name, --uid and --page."));
+    if (parser.isSet(json) && parser.isSet(csv))
+        return Usage(parser, QStringLiteral("Give at most one of --json and --csv."));
 
-    try {
-        ResponseLines lines;
-        if (parser.isSet(page)) {
-            lines.SetText(ReadPage(parser.value(page)));
-        } else {
-            const bool byName = parser.isSet(name);
-            lines.SetText(FetchBody(byName ? QueryMode::ByName : QueryMode::ByUid,
-                                    parser.value(byName ? name : uid)));
+    Batch batch;
+    batch.format = parser.isSet(json)  ? Format::JsonLines
+                   : parser.isSet(csv) ? Format::Csv
+                                       : Format::Text;
+    batch.quiet = parser.isSet(quiet);
+    if (parser.isSet(delay)) {
+        bool number = false;
+        const double seconds = parser.value(delay).toDouble(&number);
+        if (!number || !std::isfinite(seconds) || seconds < 0 || seconds > kMaxDelaySeconds) {
+            return Usage(parser,
+                         QStringLiteral("--delay takes a number of seconds from 0 to %1: %2")
+                             .arg(kMaxDelaySeconds)
+                             .arg(parser.value(delay)));
         }
-        const ProfileCuts cuts = ParseProfilePage(lines);
-        Print(stdout, parser.isSet(json) ? ProfileAsJson(cuts) : ProfileAsText(cuts));
-        return 0;
-    } catch (...) {
-        Print(stderr, (ErrorDisplayText(MessageOf(std::current_exception())) + u'\n').toUtf8());
-        return kExitFailed;
+        batch.delayMs = static_cast<int>(std::lround(seconds * 1000));
     }
+    const QStringList readers = parser.values(queryOptions.page) +
+                                parser.values(queryOptions.namesFrom) +
+                                parser.values(queryOptions.uidsFrom);
+    if (readers.count(QStringLiteral("-")) > 1)
+        return Usage(parser, QStringLiteral("Standard input (-) can be read only once."));
+
+    TNMHTTP http;
+    QEventLoop* pause = nullptr;
+    const Interrupt interrupt([&] {
+        http.Abort();
+        if (pause) pause->quit();
+    });
+    QStringList valued = {QStringLiteral("delay")};
+    for (const QCommandLineOption& option : queryOptions.All()) valued += option.names();
+    try {
+        batch.queries = QueriesInOrder(parser, queryOptions, app.arguments(), valued);
+    } catch (const EAbort&) {
+        return kExitInterrupted;
+    } catch (...) {
+        return Usage(parser, ErrorDisplayText(MessageOf(std::current_exception())));
+    }
+    if (batch.queries.isEmpty()) {
+        return Usage(parser, QStringLiteral("No query: give --name, --uid, --page, --names-from "
+                                            "or --uids-from, or a list that is not empty."));
+    }
+    return RunBatch(batch, http, pause);
 }

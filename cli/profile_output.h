@@ -1,11 +1,31 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
+#include <optional>
 
-struct ProfileCuts;
+#include "cli/queries.h"
+#include "query/profile_parser.h"
 
-// The window's captions and values, one field a line, the site's crash line first if any.
-QByteArray ProfileAsText(const ProfileCuts& cuts);
+// What one query brought.
+struct QueryRecord {
+    Query query;
+    std::optional<int> status;        // the final HTTP status; none for a saved page
+    std::optional<ProfileCuts> cuts;  // none when the query failed
+    std::optional<QString> error;     // why it failed, as the window's error box says it
 
-// One JSON object; every value is the exact cut, decoded from Windows-1251.
-QByteArray ProfileAsJson(const ProfileCuts& cuts);
+    // A page whose UID cut is empty holds no player: none of that name, or a changed layout.
+    bool HoldsProfile() const { return cuts && !(*cuts)[ProfileField::Uid].isEmpty(); }
+};
+
+// The window's captions and values, one field a line, the site's crash line first if any; the
+// message alone for a failed query.
+QByteArray RecordAsText(const QueryRecord& record);
+
+// One JSON object on one line: the query, the nine fields decoded from Windows-1251,
+// server_error, status, profile and error.
+QByteArray RecordAsJson(const QueryRecord& record);
+
+// RFC 4180 rows, CR LF ended: the header names the JSON keys, the query as its kind and text.
+QByteArray CsvHeader();
+QByteArray RecordAsCsv(const QueryRecord& record);

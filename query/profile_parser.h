@@ -5,21 +5,9 @@
 #include <array>
 #include <optional>
 
-class ResponseLines;
+#include "query/profile_fields.h"
 
-// The nine values of a profile page, in the order the window fills its labels.
-enum class ProfileField {
-    Uid,
-    Level,
-    Experience,
-    Rank,
-    Country,
-    Name,
-    Wins,
-    Losses,
-    WinPercentage
-};
-inline constexpr int kProfileFieldCount = 9;
+class ResponseLines;
 
 struct ProfileCuts {
     // The whole line of the site's PHP crash message, when the page holds one.

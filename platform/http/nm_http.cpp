@@ -56,6 +56,7 @@ bool TNMHTTP::Busy() const noexcept { return running_ != nullptr; }
 void TNMHTTP::keepAnswer(const HttpResponseReader& answer) {
     header_ = answer.header();
     body_ = answer.body();
+    status_ = answer.status();
 }
 
 // Runs on Get's own frame after the nested loop has returned, so whatever a handler

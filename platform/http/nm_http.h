@@ -46,6 +46,8 @@ public:
     // exchange that failed once its body had begun, they hold what had come.
     const QByteArray& Body() const noexcept { return body_; }
     const QByteArray& Header() const noexcept { return header_; }
+    // That answer's status code; 0 when its status line was unreadable or none has come.
+    int Status() const noexcept { return status_; }
 
     TResultEvent OnSuccess;
     TResultEvent OnFailure;
@@ -64,4 +66,5 @@ private:
     std::unique_ptr<HttpExchange> running_;
     QByteArray body_ = "Default.htm";
     QByteArray header_ = "Head.txt";
+    int status_ = 0;
 };

@@ -8,8 +8,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <map>
 #include <memory>
 
+#include "app/field_labels.h"
 #include "app/main_form.h"
 #include "platform/gui/label.h"
 #include "profile_page_fixture.h"
@@ -79,19 +81,20 @@ TEST_F(AccessibilityTest, AKeyboardOnlyQueryIsReadOutAsCaptionAndValue) {
     EXPECT_TRUE(boxes.empty());
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_TRUE(server.requests()[0].startsWith("GET /index.php?uid=807 "));
-    const std::pair<TLabel*, const char*> announced[] = {
-        {form->Label17, "Имя пользователя: Vasya"},
-        {form->Label9, "UID: 807"},
-        {form->Label10, "Уровень: 12"},
-        {form->Label11, "EXP: 34567"},
-        {form->Label12, "Позиция: 89"},
-        {form->Label13, "Страна: RU"},
-        {form->Label14, "Побед: 61"},
-        {form->Label15, "Поражений: 39"},
-        {form->Label16, "Процент побед: 61%"},
+    const std::map<ProfileField, const char*> announced = {
+        {ProfileField::Name, "Имя пользователя: Vasya"},
+        {ProfileField::Uid, "UID: 807"},
+        {ProfileField::Level, "Уровень: 12"},
+        {ProfileField::Experience, "EXP: 34567"},
+        {ProfileField::Rank, "Позиция: 89"},
+        {ProfileField::Country, "Страна: RU"},
+        {ProfileField::Wins, "Побед: 61"},
+        {ProfileField::Losses, "Поражений: 39"},
+        {ProfileField::WinPercentage, "Процент побед: 61%"},
     };
-    for (const auto& [label, text] : announced) {
-        EXPECT_EQ(AccessibleName(label), QString::fromUtf8(text)) << text;
+    for (const FieldLabels& labels : FieldLabelsOf(*form)) {
+        EXPECT_EQ(AccessibleName(labels.value), QString::fromUtf8(announced.at(labels.field)))
+            << labels.value->objectName().toStdString();
     }
 }
 

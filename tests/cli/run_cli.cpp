@@ -5,7 +5,7 @@
 
 CliRun RunCli(const QStringList& arguments, const QByteArray& input) {
     QProcess process;
-    process.start(QStringLiteral(SKORVIK_CLI), arguments);
+    process.start(CliPath(), arguments);
     process.waitForStarted(10'000);
     process.write(input);
     process.closeWriteChannel();
@@ -13,6 +13,8 @@ CliRun RunCli(const QStringList& arguments, const QByteArray& input) {
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             process.readAllStandardOutput(), process.readAllStandardError()};
 }
+
+QString CliPath() { return QStringLiteral(SKORVIK_CLI); }
 
 QString SamplePagePath(const QString& file) { return QStringLiteral(SAMPLE_PAGES "/") + file; }
 

@@ -9,6 +9,9 @@ struct CliRun {
     QByteArray err;
 };
 
+// The built skorvik-cli.
+QString CliPath();
+
 // Runs skorvik-cli with `arguments`, feeding `input` to its standard input; bounded in time.
 CliRun RunCli(const QStringList& arguments, const QByteArray& input = {});
 

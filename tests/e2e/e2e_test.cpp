@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -80,25 +78,5 @@ TEST_P(WindowAgainstSampleSite, ShowsThePlayersStanding) {
 
 INSTANTIATE_TEST_SUITE_P(Players, WindowAgainstSampleSite, testing::ValuesIn(kPlayers),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST(CliAgainstSampleSite, QueriesByNameAndByUid) {
-    const CliRun byName = RunCli({"--name", "Вася Пупкин"});
-    ASSERT_EQ(byName.exitCode, 0) << byName.err.toStdString();
-    EXPECT_TRUE(
-        QString::fromUtf8(byName.out).startsWith(QStringLiteral("Вася Пупкин\nUID: 20517\n")));
-
-    const CliRun byUid = RunCli({"--uid", "40961", "--json"});
-    ASSERT_EQ(byUid.exitCode, 0) << byUid.err.toStdString();
-    const QJsonObject json = QJsonDocument::fromJson(byUid.out).object();
-    EXPECT_EQ(json.value("name").toString(), QStringLiteral("Snow Leopard"));
-    EXPECT_EQ(json.value("server_error").toString(),
-              QStringLiteral("PHP has encountered an Access Violation at 0x0040B2C1"));
-}
-
-TEST(CliAgainstSampleSite, ErrorStatusPageStillParsesWithExitZero) {
-    const CliRun run = RunCli({"--name", "Nobody", "--json"});
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(QJsonDocument::fromJson(run.out).object().value("uid").toString(), QString());
-}
 
 }  // namespace

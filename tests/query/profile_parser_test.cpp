@@ -27,7 +27,8 @@ TEST(ProfileParserTest, CutsAllNineFieldsOfAProfilePage) {
         {F::Experience, "34567"}, {F::Rank, "89"},   {F::Country, "RU"},
         {F::Wins, "61"},          {F::Losses, "39"}, {F::WinPercentage, "61%"},
     };
-    for (const auto& [field, value] : expected) EXPECT_EQ(cuts[field], value) << int(field);
+    for (const ProfileFieldInfo& info : kProfileFields)
+        EXPECT_EQ(cuts[info.field], expected.at(info.field)) << info.key;
 }
 
 TEST(ProfileParserTest, WorkedExampleOfTheUidCut) {
@@ -168,7 +169,7 @@ TEST_P(ProfileEdgeTest, CutsAsTheMarkersSay) {
     const ProfileCuts cuts = Parse(c.page);
     EXPECT_EQ(cuts.serverError, c.serverError);
     for (const auto& [field, value] : c.fields) {
-        EXPECT_EQ(cuts[field].toStdString(), value.toStdString()) << "field " << int(field);
+        EXPECT_EQ(cuts[field].toStdString(), value.toStdString()) << FieldInfo(field).key;
     }
 }
 
