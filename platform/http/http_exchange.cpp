@@ -19,15 +19,18 @@ QString seconds(int ms) {
     return QString::number(value, 'g', 6) + (value == 1.0 ? " second" : " seconds");
 }
 
-QString timeOutMessage(bool resolving, bool connecting, bool handshaking, int ms) {
-    if (resolving)
-        return "Timed out: the ladder site's name was not resolved within " + seconds(ms);
-    if (connecting)
-        return "Timed out: the ladder site did not take the connection within " + seconds(ms);
-    if (handshaking)
-        return "Timed out: the ladder site did not set up the secure connection within " +
-               seconds(ms);
-    return "Timed out: the ladder site sent nothing for " + seconds(ms);
+QString timeOutMessage(HttpExchange::Phase phase, int ms) {
+    switch (phase) {
+        case HttpExchange::Phase::Lookup:
+            return "Timed out: the ladder site's name was not resolved within " + seconds(ms);
+        case HttpExchange::Phase::Connect:
+            return "Timed out: the ladder site did not take the connection within " + seconds(ms);
+        case HttpExchange::Phase::Handshake:
+            return "Timed out: the ladder site did not set up the secure connection within " +
+                   seconds(ms);
+        default:
+            return "Timed out: the ladder site sent nothing for " + seconds(ms);
+    }
 }
 
 bool isTransient(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
@@ -173,9 +176,7 @@ void HttpExchange::onReadable() {
 }
 
 void HttpExchange::onDeadline() {
-    fail(std::make_exception_ptr(
-        ESockError(timeOutMessage(phase_ == Phase::Lookup, phase_ == Phase::Connect,
-                                  phase_ == Phase::Handshake, limits_.timeOutMs))));
+    fail(std::make_exception_ptr(ESockError(timeOutMessage(phase_, limits_.timeOutMs))));
 }
 
 void HttpExchange::restartDeadline() {

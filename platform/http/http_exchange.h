@@ -42,9 +42,10 @@ public:
 
     const HttpResponseReader& answer() const noexcept { return reader_; }
 
-private:
+    // Where the exchange stands; a time-out names the step that waited too long.
     enum class Phase { Lookup, Connect, Handshake, Send, Receive, Done };
 
+private:
     void onLookedUp(const QHostInfo& info);
     void connectNext();
     void onWritable();
