@@ -1,6 +1,5 @@
 #include "platform/http/http_exchange.h"
 
-#include <QHostInfo>
 #include <QSocketNotifier>
 #include <QSslSocket>
 #include <QStringList>
@@ -47,14 +46,12 @@ HttpExchange::HttpExchange(HttpUrl target, Limits limits)
     connect(&deadline_, &QTimer::timeout, this, &HttpExchange::onDeadline);
 }
 
-HttpExchange::~HttpExchange() {
-    if (lookupId_ >= 0) QHostInfo::abortHostLookup(lookupId_);
-    dropSocket();
-}
+HttpExchange::~HttpExchange() { dropSocket(); }
 
 void HttpExchange::run() {
     restartDeadline();
-    lookupId_ = QHostInfo::lookupHost(target_.hostName, this, &HttpExchange::onLookedUp);
+    lookup_ = std::make_unique<HostLookup>(
+        this, target_.hostName, [this](const QList<QHostAddress>& found) { onLookedUp(found); });
     if (phase_ != Phase::Done) loop_.exec();
     // The application quitting ends every event loop, this one included, before the exchange
     // is over: what arrived so far must not pass for the whole answer.
@@ -75,13 +72,11 @@ void HttpExchange::guarded(Step step) {
     }
 }
 
-void HttpExchange::onLookedUp(const QHostInfo& info) {
-    lookupId_ = -1;
+void HttpExchange::onLookedUp(const QList<QHostAddress>& found) {
     if (phase_ == Phase::Done) return;
     guarded([&] {
-        addresses_ = info.addresses();
-        if (info.error() != QHostInfo::NoError || addresses_.isEmpty())
-            throw ESockError("Null Remote Address");
+        addresses_ = found;
+        if (addresses_.isEmpty()) throw ESockError("Null Remote Address");
         restartDeadline();
         connectNext();
     });
