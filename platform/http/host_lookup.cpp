@@ -91,16 +91,12 @@ HostLookup::HostLookup(QObject* context, const QString& hostName, Done done)
     try {
         std::thread([shared = shared_, name] { lookUp(shared, name); }).detach();
     } catch (const std::system_error& error) {
-        shared_->context = nullptr;
         throw ESockError(socketErrorMessage(error.code().value()));
     }
 }
 
 HostLookup::~HostLookup() {
-    Done abandoned;
-    {
-        const std::lock_guard lock(shared_->mutex);
-        shared_->context = nullptr;
-        abandoned = std::move(shared_->done);
-    }
+    const std::lock_guard lock(shared_->mutex);
+    shared_->context = nullptr;
+    shared_->done = nullptr;
 }

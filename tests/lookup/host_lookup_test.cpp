@@ -1,13 +1,13 @@
 // A lookup whose owner has let go never calls back, whether its answer was already on its way
 // (an address, answered without a lookup) or still being looked up on its thread (a name); one
 // that is kept calls back once, from the event loop.
+#include "platform/http/host_lookup.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QObject>
-
-#include "platform/http/host_lookup.h"
 
 namespace {
 
@@ -35,8 +35,9 @@ TEST_P(LookupAnswer, ComesOnceFromTheLoopAndNeverOnceTheOwnerLetGo) {
 
     // Kept, it answers once, and only from the event loop.
     QList<QHostAddress> found;
-    const HostLookup kept(&context, QString::fromLatin1(GetParam()),
-                          [&](const QList<QHostAddress>& addresses) { ++calls, found = addresses; });
+    const HostLookup kept(
+        &context, QString::fromLatin1(GetParam()),
+        [&](const QList<QHostAddress>& addresses) { ++calls, found = addresses; });
     EXPECT_EQ(calls, 0) << "called back before the event loop ran";
     ProcessEventsFor(300);
     EXPECT_EQ(calls, 1);
