@@ -24,6 +24,7 @@ public:
     HostLookup(const HostLookup&) = delete;
     HostLookup& operator=(const HostLookup&) = delete;
 
+    // What the lookup's thread and its owner share; it lives as long as either holds it.
     struct Shared;
 
 private:
