@@ -101,7 +101,7 @@ void TApplication::ShowException(std::exception_ptr error) noexcept {
 }
 
 void TApplication::ShowErrorBox(const QString& text) {
-    ShowBox(QMessageBox::Critical, title_, text);
+    ShowBox(QMessageBox::Critical, Title(), text);
 }
 
-void TApplication::MessageBox(const QString& text) { ShowBox(QMessageBox::NoIcon, title_, text); }
+void TApplication::MessageBox(const QString& text) { ShowBox(QMessageBox::NoIcon, Title(), text); }

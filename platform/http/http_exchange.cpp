@@ -1,6 +1,5 @@
 #include "platform/http/http_exchange.h"
 
-#include <QHostInfo>
 #include <QSocketNotifier>
 #include <QSslSocket>
 #include <QStringList>
@@ -19,15 +18,18 @@ QString seconds(int ms) {
     return QString::number(value, 'g', 6) + (value == 1.0 ? " second" : " seconds");
 }
 
-QString timeOutMessage(bool resolving, bool connecting, bool handshaking, int ms) {
-    if (resolving)
-        return "Timed out: the ladder site's name was not resolved within " + seconds(ms);
-    if (connecting)
-        return "Timed out: the ladder site did not take the connection within " + seconds(ms);
-    if (handshaking)
-        return "Timed out: the ladder site did not set up the secure connection within " +
-               seconds(ms);
-    return "Timed out: the ladder site sent nothing for " + seconds(ms);
+QString timeOutMessage(HttpExchange::Phase phase, int ms) {
+    switch (phase) {
+        case HttpExchange::Phase::Lookup:
+            return "Timed out: the ladder site's name was not resolved within " + seconds(ms);
+        case HttpExchange::Phase::Connect:
+            return "Timed out: the ladder site did not take the connection within " + seconds(ms);
+        case HttpExchange::Phase::Handshake:
+            return "Timed out: the ladder site did not set up the secure connection within " +
+                   seconds(ms);
+        default:
+            return "Timed out: the ladder site sent nothing for " + seconds(ms);
+    }
 }
 
 bool isTransient(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
@@ -44,14 +46,12 @@ HttpExchange::HttpExchange(HttpUrl target, Limits limits)
     connect(&deadline_, &QTimer::timeout, this, &HttpExchange::onDeadline);
 }
 
-HttpExchange::~HttpExchange() {
-    if (lookupId_ >= 0) QHostInfo::abortHostLookup(lookupId_);
-    dropSocket();
-}
+HttpExchange::~HttpExchange() { dropSocket(); }
 
 void HttpExchange::run() {
     restartDeadline();
-    lookupId_ = QHostInfo::lookupHost(target_.hostName, this, &HttpExchange::onLookedUp);
+    lookup_ = std::make_unique<HostLookup>(
+        this, target_.hostName, [this](const QList<QHostAddress>& found) { onLookedUp(found); });
     if (phase_ != Phase::Done) loop_.exec();
     // The application quitting ends every event loop, this one included, before the exchange
     // is over: what arrived so far must not pass for the whole answer.
@@ -72,13 +72,11 @@ void HttpExchange::guarded(Step step) {
     }
 }
 
-void HttpExchange::onLookedUp(const QHostInfo& info) {
-    lookupId_ = -1;
+void HttpExchange::onLookedUp(const QList<QHostAddress>& found) {
     if (phase_ == Phase::Done) return;
     guarded([&] {
-        addresses_ = info.addresses();
-        if (info.error() != QHostInfo::NoError || addresses_.isEmpty())
-            throw ESockError("Null Remote Address");
+        addresses_ = found;
+        if (addresses_.isEmpty()) throw ESockError("Null Remote Address");
         restartDeadline();
         connectNext();
     });
@@ -173,9 +171,7 @@ void HttpExchange::onReadable() {
 }
 
 void HttpExchange::onDeadline() {
-    fail(std::make_exception_ptr(
-        ESockError(timeOutMessage(phase_ == Phase::Lookup, phase_ == Phase::Connect,
-                                  phase_ == Phase::Handshake, limits_.timeOutMs))));
+    fail(std::make_exception_ptr(ESockError(timeOutMessage(phase_, limits_.timeOutMs))));
 }
 
 void HttpExchange::restartDeadline() {

@@ -8,11 +8,11 @@
 #include <exception>
 #include <memory>
 
+#include "platform/http/host_lookup.h"
 #include "platform/http/http_url.h"
 #include "platform/http/response_reader.h"
 #include "platform/http/tcp_socket.h"
 
-class QHostInfo;
 class QSocketNotifier;
 class QSslError;
 class QSslSocket;
@@ -22,6 +22,7 @@ class QSslSocket;
 // it stands, which checks the certificate chain against the system's trust store and the host
 // name against the certificate before the same request goes out. run() waits in a nested event loop
 // woken only by the lookup, the socket notifiers and the deadline, so a silent server costs no CPU.
+// An abandoned lookup is left to finish on its own thread: the exchange does not wait for it.
 //
 // Every step runs inside a Qt slot. Qt's libraries here carry no exception tables, so no
 // step lets an exception leave it: the failure is parked and run() raises it after the
@@ -42,10 +43,11 @@ public:
 
     const HttpResponseReader& answer() const noexcept { return reader_; }
 
-private:
+    // Where the exchange stands; a time-out names the step that waited too long.
     enum class Phase { Lookup, Connect, Handshake, Send, Receive, Done };
 
-    void onLookedUp(const QHostInfo& info);
+private:
+    void onLookedUp(const QList<QHostAddress>& addresses);
     void connectNext();
     void onWritable();
     void onConnected();
@@ -84,7 +86,7 @@ private:
     QByteArray buffer_;
     QTimer deadline_;
     QEventLoop loop_;
-    int lookupId_ = -1;
+    std::unique_ptr<HostLookup> lookup_;
     Phase phase_ = Phase::Lookup;
     std::exception_ptr failure_;
 };

@@ -1,8 +1,7 @@
 #include "platform/http/http_url.h"
 
-#include <algorithm>
-
 #include "platform/exception.h"
+#include "platform/http/digits.h"
 
 namespace {
 
@@ -23,9 +22,7 @@ bool hasScheme(QByteArrayView ref) {
 quint16 parsePort(QByteArrayView digits) {
     bool ok = false;
     const uint port = digits.toByteArray().toUInt(&ok);
-    const bool allDigits =
-        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (!ok || !allDigits || port == 0 || port > 65535)
+    if (!ok || !allDigits(digits) || port == 0 || port > 65535)
         throw ESockError("Invalid port in the address");
     return static_cast<quint16>(port);
 }

@@ -64,6 +64,7 @@ private:
 
     // Set for the whole of a Get, redirects and result event included.
     std::unique_ptr<HttpExchange> running_;
+    // The form's stored settings: file names, unused without file mode; an answer replaces them.
     QByteArray body_ = "Default.htm";
     QByteArray header_ = "Head.txt";
     int status_ = 0;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/exception.h"
+#include "platform/http/digits.h"
 
 namespace {
 
@@ -19,21 +20,14 @@ int statusOf(QByteArrayView header) {
     qsizetype seen = 0;
     for (const QByteArray& field : fields) {
         if (field.isEmpty() || ++seen < 2) continue;
-        const bool digits =
-            std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
         bool ok = false;
         const int status = field.toInt(&ok);
-        return digits && ok ? status : 0;
+        return allDigits(field) && ok ? status : 0;
     }
     return 0;
 }
 
 bool isEmptyLine(QByteArrayView line) { return line == "\n" || line == "\r\n"; }
-
-bool allDigits(QByteArrayView text) {
-    return !text.isEmpty() &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 }  // namespace
 
@@ -72,15 +66,22 @@ void HttpResponseReader::finish() {
 }
 
 QByteArray HttpResponseReader::field(QByteArrayView name) const {
+    const QList<QByteArray> values = fields(name);
+    return values.isEmpty() ? QByteArray() : values.first();
+}
+
+// The status line is no header field, whatever it holds.
+QList<QByteArray> HttpResponseReader::fields(QByteArrayView name) const {
+    QList<QByteArray> values;
     const QList<QByteArray> lines = header_.split('\n');
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray& line = lines[i];
         const qsizetype colon = line.indexOf(':');
         if (colon >= 0 &&
             QByteArrayView(line).first(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
-            return line.sliced(colon + 1).trimmed();
+            values.append(line.sliced(colon + 1).trimmed());
     }
-    return {};
+    return values;
 }
 
 // Receives a line or the start of one; a line is complete when the piece ends in LF.
@@ -108,13 +109,12 @@ void HttpResponseReader::endHeader() {
         expected_ = 0;
         return;
     }
-    const QByteArray length = field("Content-Length");
+    const QList<QByteArray> lengths = fields("Content-Length");
+    if (lengths.isEmpty()) return;
+    const QByteArray& length = lengths.first();
     if (!allDigits(length) || length.size() > 18) return;
-    for (const QByteArray& line : header_.split('\n')) {
-        const qsizetype colon = line.indexOf(':');
-        const bool named = colon >= 0 && QByteArrayView(line).first(colon).trimmed().compare(
-                                             "Content-Length", Qt::CaseInsensitive) == 0;
-        if (named && line.sliced(colon + 1).trimmed() != length) return;
-    }
+    if (std::any_of(lengths.begin(), lengths.end(),
+                    [&](const QByteArray& l) { return l != length; }))
+        return;
     expected_ = length.toLongLong();
 }

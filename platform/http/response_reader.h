@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 
 // Takes an answer apart as its bytes arrive, in pieces of any size: status line and header
 // lines up to the empty line, then every further byte as the body, unchanged. It owns no
@@ -31,6 +32,8 @@ public:
     }
     // The trimmed value of the first header line with this name, or a null array.
     QByteArray field(QByteArrayView name) const;
+    // The trimmed values of every header line with this name, in the order they came.
+    QList<QByteArray> fields(QByteArrayView name) const;
 
 private:
     void takeHeaderLine(QByteArrayView line);

@@ -112,8 +112,10 @@ const RefusedCase kRefused[] = {
      "The ladder site's certificate was refused: ", "issuer certificate"},
     {"certificate_for_another_host_name", "/wrong-name", true,
      "The ladder site's certificate was refused: ", "host name did not match"},
+    {"certificate_past_its_end_date", "/expired", true,
+     "The ladder site's certificate was refused: ", "certificate has expired"},
     {"https_port_that_speaks_plain_http", "/not-tls", true,
-     "The secure connection to the ladder site failed: ", "", 2},
+     "The secure connection to the ladder site failed: ", "wrong version number", 2},
 };
 
 class HttpsRefused : public testing::TestWithParam<RefusedCase> {};

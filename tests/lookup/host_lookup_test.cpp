@@ -1,0 +1,52 @@
+// A lookup whose owner has let go never calls back, whether its answer was already on its way
+// (an address, answered without a lookup) or still being looked up on its thread (a name); one
+// that is kept calls back once, from the event loop.
+#include "platform/http/host_lookup.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QObject>
+
+namespace {
+
+void ProcessEventsFor(int ms) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+class LookupAnswer : public testing::TestWithParam<const char*> {};
+
+TEST_P(LookupAnswer, ComesOnceFromTheLoopAndNeverOnceTheOwnerLetGo) {
+    int argc = 1;
+    char name[] = "host_lookup_test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    QObject context;
+    int calls = 0;
+    {
+        const HostLookup lookup(&context, QString::fromLatin1(GetParam()),
+                                [&](const QList<QHostAddress>&) { ++calls; });
+    }
+    ProcessEventsFor(300);
+    EXPECT_EQ(calls, 0);
+
+    // Kept, it answers once, and only from the event loop.
+    QList<QHostAddress> found;
+    const HostLookup kept(
+        &context, QString::fromLatin1(GetParam()),
+        [&](const QList<QHostAddress>& addresses) { ++calls, found = addresses; });
+    EXPECT_EQ(calls, 0) << "called back before the event loop ran";
+    ProcessEventsFor(300);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(found.contains(QHostAddress(QHostAddress::LocalHost)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lookups, LookupAnswer, testing::Values("127.0.0.1", "localhost"),
+                         [](const auto& info) {
+                             return std::string(info.index == 0 ? "address" : "name");
+                         });
+
+}  // namespace

@@ -1,0 +1,63 @@
+// The program with a ladder host that is a name, run by lookup_test under a resolver that never
+// answers.
+//   lookup_child close      queries from the window and closes it once the lookup has begun;
+//                           exits with 0, or 3 when the lookup never began
+//   lookup_child time-out   one GET with a time limit of 0.3 s; prints the error message
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdio>
+#include <cstring>
+
+#include "app/main_form.h"
+#include "app/start_up.h"
+#include "platform/exception.h"
+#include "platform/http/nm_http.h"
+#include "test_ladder_host.h"
+
+namespace {
+
+const char kName[] = "ladder.lookup.test";
+
+int TimeOut(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    TNMHTTP http;
+    http.TimeOut = 300;
+    try {
+        http.Get(QStringLiteral("http://%1/").arg(kName));
+        std::puts("no error");
+    } catch (const Exception& e) {
+        std::puts(e.what());
+    }
+    return 0;
+}
+
+int CloseDuringLookup(int argc, char** argv) {
+    const QString mark = qEnvironmentVariable("SKORVIK_LOOKUP_MARK");
+    bool lookupBegan = false;
+    StartUp(argc, argv, [&](TMainForm& form) {
+        form.UserNameUIDEdit->setText(QStringLiteral("Glimmerfang"));
+        QTimer::singleShot(0, &form, [&form] { form.LadderInfo->click(); });
+        auto* poll = new QTimer(&form);
+        QObject::connect(poll, &QTimer::timeout, &form, [&, poll] {
+            if (!QFile::exists(mark)) return;
+            lookupBegan = true;
+            poll->stop();
+            form.close();
+        });
+        poll->start(10);
+    });
+    return lookupBegan ? 0 : 3;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SetTestLadderHost(QString::fromLatin1(kName));
+    if (argc == 2 && std::strcmp(argv[1], "close") == 0) return CloseDuringLookup(argc, argv);
+    if (argc == 2 && std::strcmp(argv[1], "time-out") == 0) return TimeOut(argc, argv);
+    std::fputs("usage: lookup_child close | time-out\n", stderr);
+    return 2;
+}
