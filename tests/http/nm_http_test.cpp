@@ -123,6 +123,11 @@ const ExchangeCase kExchangeCases[] = {
      GetResult::Error,
      "",
      "The ladder site closed the connection before the whole page had come"},
+    {"body_one_byte_short_of_its_length",
+     {OneAnswer("HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhell")},
+     GetResult::Error,
+     "",
+     "The ladder site closed the connection before the whole page had come"},
 };
 
 class Exchanges : public HttpGet, public testing::WithParamInterface<ExchangeCase> {};
