@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -36,6 +37,8 @@ class StoreTest : public testing::TestWithParam<StoreCase> {};
 TEST_P(StoreTest, CutsLinesAtCrLfOnly) {
     const StoreCase& c = GetParam();
     ResponseLines store;
+    // A fresh store would take an empty body without indexing anything.
+    store.SetText("stale\r\ntext");
     store.SetText(c.body);
     ASSERT_EQ(store.Count(), static_cast<int>(c.lines.size()));
     for (int i = 0; i < store.Count(); ++i) {
@@ -57,6 +60,34 @@ TEST(StoreTest, NewTextReplacesTheOldWhole) {
     store.SetText("only");
     EXPECT_EQ(store.Count(), 1);
     EXPECT_EQ(store.Line(0), "only");
+}
+
+// Line starts are indexed per block of text: lines must come back whole wherever they start
+// and end against those blocks, a CR LF split across two of them included.
+TEST(StoreTest, LinesAcrossIndexBlocks) {
+    constexpr qsizetype kBlock = ResponseLines::kIndexBlock;
+    std::vector<QByteArray> lines;
+    qsizetype size = 0;
+    auto add = [&](qsizetype length) {
+        lines.push_back(QByteArray(length, static_cast<char>('a' + lines.size() % 26)));
+        size += length + 2;
+    };
+    add(kBlock - 2);  // the next line starts on a block's first byte
+    add(kBlock - 1);  // its CR ends a block and its LF begins the next
+    for (int i = 0; i < 600; ++i) add(i % 7 == 0 ? 0 : i % 5);
+    add(3 * kBlock);  // a line spanning whole blocks
+    add(5000);        // and one longer than a line read
+    add(1);
+    QByteArray body;
+    for (const QByteArray& line : lines) body += line + "\r\n";
+    ResponseLines store;
+    store.SetText(body);
+    ASSERT_EQ(store.Count(), static_cast<int>(lines.size()));
+    for (int i = 0; i < store.Count(); ++i) {
+        const QByteArray& line = lines[static_cast<size_t>(i)];
+        ASSERT_EQ(store.Line(i), QByteArrayView(line).first(std::min(line.size(), qsizetype{4096})))
+            << "line " << i;
+    }
 }
 
 }  // namespace
