@@ -39,15 +39,16 @@ public:
         const char* const data = text_.data();
         const qsizetype from = std::max<qsizetype>(0, p - readable_);
         if (from > checked_) {
+            // A line starting right at `from` could hold nothing in reach either.
             checked_ = from;
-            const bool afterBreak = from >= 2 && data[from - 2] == '\r' && data[from - 1] == '\n';
-            last_ = from == 0 || afterBreak ? from : -1;
+            last_ = from == 0 ? 0 : -1;
         }
         // A line starts right after each LF that follows a CR.
         const char* scan = data + checked_;
         const char* const end = data + p;
         while (scan < end) {
-            const auto* lf = static_cast<const char*>(memchr(scan, '\n', static_cast<size_t>(end - scan)));
+            const auto* lf =
+                static_cast<const char*>(memchr(scan, '\n', static_cast<size_t>(end - scan)));
             if (!lf) break;
             if (lf > data && lf[-1] == '\r') last_ = lf + 1 - data;
             scan = lf + 1;
@@ -67,7 +68,10 @@ private:
 class Scan {
 public:
     Scan(QByteArrayView haystack, std::span<const QByteArrayView> texts, qsizetype readable)
-        : text_(haystack), texts_(texts), readable_(readable), lines_(haystack, readable),
+        : text_(haystack),
+          texts_(texts),
+          readable_(readable),
+          lines_(haystack, readable),
           found_(texts.size(), -1) {
         for (size_t k = 0; k < texts.size(); ++k) {
             const QByteArrayView t = texts[k];
@@ -177,8 +181,9 @@ private:
 
 }  // namespace
 
-std::vector<qsizetype> FirstLineStarts(QByteArrayView haystack, std::span<const QByteArrayView> texts,
-                                       qsizetype readable, Path path) {
+std::vector<qsizetype> FirstLineStarts(QByteArrayView haystack,
+                                       std::span<const QByteArrayView> texts, qsizetype readable,
+                                       Path path) {
     std::vector<qsizetype> starts;
     starts.reserve(texts.size());
     for (size_t from = 0; from < texts.size(); from += kMaxTextsPerScan) {

@@ -23,7 +23,8 @@ inline constexpr size_t kMaxTextsPerScan = 64;
 // For each of `texts`, the offset in `haystack` of the start of the first line that holds it
 // within that line's first `readable` bytes, or -1. An empty text, or one that holds CR LF
 // itself, is never found.
-std::vector<qsizetype> FirstLineStarts(QByteArrayView haystack, std::span<const QByteArrayView> texts,
-                                       qsizetype readable, Path path);
+std::vector<qsizetype> FirstLineStarts(QByteArrayView haystack,
+                                       std::span<const QByteArrayView> texts, qsizetype readable,
+                                       Path path);
 
 }  // namespace line_search

@@ -55,17 +55,26 @@ void ResponseLines::IndexLineStarts() {
         ++startsBefore_[static_cast<size_t>((scan - begin) / kIndexBlock) + 1];
     }
     for (size_t b = 1; b < startsBefore_.size(); ++b) startsBefore_[b] += startsBefore_[b - 1];
+    lastRead_ = -1;
     // The count is a 32-bit figure; lines past its range cannot be asked for.
     count_ = static_cast<int>(std::min<qsizetype>(startsBefore_.back(), INT_MAX));
 }
 
 qsizetype ResponseLines::StartOfLine(int index) const noexcept {
+    const char* const text = text_.constData();
+    if (lastRead_ >= 0 && (index == lastRead_ || index == lastRead_ + 1)) {
+        if (index != lastRead_)
+            lastReadStart_ = NextLineStart(text, lastReadStart_ + 1, text_.size());
+        lastRead_ = index;
+        return lastReadStart_;
+    }
     const auto after = std::upper_bound(startsBefore_.begin(), startsBefore_.end(), index);
     const auto block = static_cast<qsizetype>(after - startsBefore_.begin()) - 1;
-    const char* const text = text_.constData();
     qsizetype start = NextLineStart(text, block * kIndexBlock, text_.size());
     for (qsizetype n = index - startsBefore_[static_cast<size_t>(block)]; n > 0; --n)
         start = NextLineStart(text, start + 1, text_.size());
+    lastRead_ = index;
+    lastReadStart_ = start;
     return start;
 }
 

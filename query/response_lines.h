@@ -13,7 +13,7 @@
 //
 // The index holds, for every kIndexBlock bytes of text, how many lines start before them: a
 // page of any size costs one byte of index per 128 of text however short its lines, and a line
-// read walks at most one block.
+// read walks at most one block (or, for the line after the last one read, just that line).
 class ResponseLines {
 public:
     static constexpr qsizetype kMaxLineRead = 4096;
@@ -45,4 +45,7 @@ private:
     int count_ = 0;
     // Entry b: the number of lines that start before byte b * kIndexBlock.
     std::vector<qsizetype> startsBefore_;
+    // The last line read, so that reading down the page walks each line once, not its block.
+    mutable int lastRead_ = -1;
+    mutable qsizetype lastReadStart_ = 0;
 };
