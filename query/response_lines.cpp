@@ -27,34 +27,19 @@ qsizetype NextLineStart(const char* text, qsizetype from, qsizetype end) {
 
 }  // namespace
 
+// One pass finds the first zero byte, where the text ends, and counts the line starts for the
+// index. A final CR LF closes the last line rather than opening an empty one, and an empty
+// text has no lines at all; a lone CR or LF is no break.
 void ResponseLines::SetText(QByteArray body) {
-    const qsizetype zero = body.indexOf('\0');
-    if (zero >= 0) body.truncate(zero);
+    std::vector<qsizetype> perBlock;
+    const qsizetype kept =
+        line_search::CountLineStarts(body, kIndexBlock, perBlock, line_search::Fastest());
+    if (kept < body.size()) body.truncate(kept);
     if (body == text_) return;
     text_ = std::move(body);
-    IndexLineStarts();
-}
-
-// A final CR LF closes the last line rather than opening an empty one, and an empty text has
-// no lines at all. memchr finds the line feeds at memory speed; a lone one is no break.
-void ResponseLines::IndexLineStarts() {
-    const char* const begin = text_.constData();
-    const qsizetype size = text_.size();
-    const qsizetype blocks = (size + kIndexBlock - 1) / kIndexBlock;
-    // Counted per block first, then summed into "before".
-    startsBefore_.assign(static_cast<size_t>(blocks) + 1, 0);
-    if (size > 0) ++startsBefore_[1];
-    const char* scan = begin;
-    const char* const end = begin + size;
-    while (scan < end) {
-        const auto* lf =
-            static_cast<const char*>(memchr(scan, '\n', static_cast<size_t>(end - scan)));
-        if (!lf) break;
-        scan = lf + 1;
-        if (lf == begin || lf[-1] != '\r' || scan == end) continue;
-        ++startsBefore_[static_cast<size_t>((scan - begin) / kIndexBlock) + 1];
-    }
-    for (size_t b = 1; b < startsBefore_.size(); ++b) startsBefore_[b] += startsBefore_[b - 1];
+    const size_t blocks = static_cast<size_t>((kept + kIndexBlock - 1) / kIndexBlock);
+    startsBefore_.assign(blocks + 1, 0);
+    for (size_t b = 0; b < blocks; ++b) startsBefore_[b + 1] = startsBefore_[b] + perBlock[b];
     lastRead_ = -1;
     // The count is a 32-bit figure; lines past its range cannot be asked for.
     count_ = static_cast<int>(std::min<qsizetype>(startsBefore_.back(), INT_MAX));

@@ -34,10 +34,9 @@ public:
     // For each of `texts`, the topmost line whose readable part holds it, or kNoLine; one scan
     // of the text for all of them.
     std::vector<int> FindLines(std::span<const QByteArrayView> texts,
-                               line_search::Path path = line_search::Path::Vector) const;
+                               line_search::Path path = line_search::Fastest()) const;
 
 private:
-    void IndexLineStarts();
     qsizetype StartOfLine(int index) const noexcept;
     int LineStartingAt(qsizetype start) const noexcept;
 

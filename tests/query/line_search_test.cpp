@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,15 @@ namespace {
 using line_search::Path;
 constexpr int kNone = ResponseLines::kNoLine;
 
+// Every path the processor runs, the plain one first.
+std::vector<Path> RunnablePaths() {
+    std::vector<Path> paths;
+    for (const Path path : {Path::Plain, Path::Vector16, Path::Vector32}) {
+        if (line_search::Runs(path)) paths.push_back(path);
+    }
+    return paths;
+}
+
 QByteArray Fill(qsizetype n, char c = 'x') { return QByteArray(n, c); }
 
 struct SearchCase {
@@ -20,18 +30,14 @@ struct SearchCase {
     std::vector<int> lines;
 };
 
-// Every text the profile parse asks for, each on two lines.
-const std::vector<QByteArray> kMarkers = {
-    "PHP has encountered an Access Violation at",
-    "UID:",
-    "Level:",
-    "EXP:",
-    "Rank:",
-    "Location:",
-    "playerparticulars",
-    "Losses",
-};
+std::vector<QByteArray> ProfileMarkers() {
+    std::vector<QByteArray> markers;
+    for (QByteArrayView m : kProfileSearchTexts) markers.push_back(m.toByteArray());
+    return markers;
+}
+const std::vector<QByteArray> kMarkers = ProfileMarkers();
 
+// Every text the profile parse asks for, each on two lines.
 QByteArray EveryMarkerTwice() {
     QByteArray body = "<html>\r\n";
     for (int round = 0; round < 2; ++round) {
@@ -116,24 +122,28 @@ TEST_P(LineSearchTest, BothPathsKeepTheLineByLineRule) {
     store.SetText(c.body);
     const std::vector<QByteArrayView> texts = Views(c.texts);
     EXPECT_EQ(LineByLineSearch(store, texts), c.lines) << "reference";
-    EXPECT_EQ(store.FindLines(texts, Path::Plain), c.lines) << "plain";
-    EXPECT_EQ(store.FindLines(texts, Path::Vector), c.lines) << "vector";
+    for (const Path path : RunnablePaths()) {
+        EXPECT_EQ(store.FindLines(texts, path), c.lines) << "path " << static_cast<int>(path);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LineSearchTest, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The vector path reads sixteen positions and the byte after them at once: a hit must count
-// wherever it falls against those blocks and against the text's end.
-TEST(LineSearchTest, HitAtEveryOffsetOfABlock) {
-    for (int pad = 0; pad < 40; ++pad) {
-        for (int after = 0; after < 20; ++after) {
+// The vector paths read rounds of 32 or 64 positions and the byte after them at once: a hit
+// must count wherever it falls against those rounds and against the text's end.
+TEST(LineSearchTest, HitAtEveryOffsetOfARound) {
+    for (int pad = 0; pad < 140; ++pad) {
+        for (int after = 0; after < 70; ++after) {
             ResponseLines store;
             store.SetText(Fill(pad, '.') + "EXP:" + Fill(after, '.'));
             const std::vector<QByteArrayView> texts = {"EXP:", "P:", ":"};
             const std::vector<int> all = {0, 0, 0};
-            EXPECT_EQ(store.FindLines(texts, Path::Vector), all) << pad << " " << after;
-            EXPECT_EQ(store.FindLines(texts, Path::Plain), all) << pad << " " << after;
+            for (const Path path : RunnablePaths()) {
+                ASSERT_EQ(store.FindLines(texts, path), all)
+                    << "path " << static_cast<int>(path) << ", " << pad << " before, " << after
+                    << " after";
+            }
         }
     }
 }
@@ -147,8 +157,37 @@ TEST(LineSearchTest, MoreTextsThanOneScanTakes) {
     const std::vector<QByteArrayView> views = Views(texts);
     std::vector<int> expected;
     for (int i = 0; i < 150; ++i) expected.push_back(149 - i);
-    EXPECT_EQ(store.FindLines(views, Path::Vector), expected);
-    EXPECT_EQ(store.FindLines(views, Path::Plain), expected);
+    for (const Path path : RunnablePaths()) {
+        EXPECT_EQ(store.FindLines(views, path), expected) << "path " << static_cast<int>(path);
+    }
+}
+
+// The store's index counts line starts per block in one pass that also finds the first zero
+// byte; every path must count as a plain walk over the lines does, wherever a CR LF or the
+// zero byte falls against vectors and blocks.
+TEST(LineSearchTest, LineStartsPerBlockOnEveryPath) {
+    constexpr qsizetype kBlock = 64;
+    QByteArray lines;
+    for (int i = 0; lines.size() < 700; ++i) lines += Fill(i % 9) + (i % 4 ? "\r\n" : "\r\r\n\n");
+    for (const qsizetype zeroAt : {-1, 0, 1, 2, 15, 16, 17, 31, 32, 33, 63, 64, 65, 130, 650}) {
+        QByteArray body = lines;
+        if (zeroAt >= 0) body[zeroAt] = '\0';
+        const qsizetype kept = zeroAt >= 0 ? zeroAt : body.size();
+        // The reference: each start, at the top or after a CR LF, before the zero byte.
+        std::vector<qsizetype> expected(static_cast<size_t>((body.size() + kBlock - 1) / kBlock),
+                                        0);
+        for (qsizetype p = 0; p < kept; ++p) {
+            if (p == 0 || (p >= 2 && body[p - 2] == '\r' && body[p - 1] == '\n'))
+                ++expected[static_cast<size_t>(p / kBlock)];
+        }
+        for (const Path path : RunnablePaths()) {
+            std::vector<qsizetype> perBlock;
+            EXPECT_EQ(line_search::CountLineStarts(body, kBlock, perBlock, path), kept)
+                << "path " << static_cast<int>(path) << ", zero at " << zeroAt;
+            EXPECT_EQ(perBlock, expected)
+                << "path " << static_cast<int>(path) << ", zero at " << zeroAt;
+        }
+    }
 }
 
 }  // namespace

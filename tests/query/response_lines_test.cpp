@@ -40,6 +40,8 @@ TEST_P(StoreTest, CutsLinesAtCrLfOnly) {
     // A fresh store would take an empty body without indexing anything.
     store.SetText("stale\r\ntext");
     store.SetText(c.body);
+    // Out of range before any other read, and again after them.
+    EXPECT_TRUE(store.Line(store.Count()).isEmpty());
     ASSERT_EQ(store.Count(), static_cast<int>(c.lines.size()));
     for (int i = 0; i < store.Count(); ++i) {
         EXPECT_EQ(store.Line(i).toByteArray(), c.lines[static_cast<size_t>(i)]) << "line " << i;
