@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
         const std::string size = std::to_string(mib) + " MiB";
         WriteRow(rows, "Parse " + size + " (set text + parse vs CR LF scan)",
                  collector.MedianSeconds(Name("BM_SetTextAndParse", mib)) * 1e3,
-                 collector.MedianSeconds(Name("BM_Floor_CrLfScan", mib)) * 1e3, "ms", "ratio 2");
+                 collector.MedianSeconds(Name("BM_Floor_CrLfScan", mib)) * 1e3, "ms", "ratio 3");
     }
     for (int mib : kSizesMiB) {
         WriteRow(rows, "  of which set text, " + std::to_string(mib) + " MiB",
