@@ -81,7 +81,11 @@ protected:
             if (clock_ && doneNs_ < 0 && AllPainted()) {
                 doneNs_ = 0;
                 QMetaObject::invokeMethod(
-                    this, [this] { doneNs_ = clock_ ? clock_->nsecsElapsed() : -1; loop_.quit(); },
+                    this,
+                    [this] {
+                        doneNs_ = clock_ ? clock_->nsecsElapsed() : -1;
+                        loop_.quit();
+                    },
                     Qt::QueuedConnection);
             }
         }
@@ -90,7 +94,8 @@ protected:
 
 private:
     bool AllPainted() const {
-        return !painted_.empty() && std::all_of(painted_.begin(), painted_.end(), [](bool p) { return p; });
+        return !painted_.empty() &&
+               std::all_of(painted_.begin(), painted_.end(), [](bool p) { return p; });
     }
 
     std::vector<TLabel*> labels_;
@@ -131,7 +136,8 @@ int main(int argc, char** argv) {
     SetTestLadderHost(QString::fromLatin1(site));
     TMainForm form;
     form.show();
-    for (int i = 0; i < 100 && !(form.windowHandle() && form.windowHandle()->isExposed()); ++i) Spin(20);
+    for (int i = 0; i < 100 && !(form.windowHandle() && form.windowHandle()->isExposed()); ++i)
+        Spin(20);
     Spin(200);
     form.UIDRB->setChecked(true);
     form.UserNameUIDEdit->setText(QString::fromLatin1(kUid));
@@ -154,8 +160,10 @@ int main(int argc, char** argv) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         QApplication::sendEvent(form.UserNameUIDEdit, &press);
         const qint64 ns = watch.WaitNs(clock, 5000);
-        if (ns < 0 || form.Label9->Caption() != QString::fromLatin1(kUid)) ++wrong;
-        else enter.push_back(static_cast<double>(ns) / 1e6);
+        if (ns < 0 || form.Label9->Caption() != QString::fromLatin1(kUid))
+            ++wrong;
+        else
+            enter.push_back(static_cast<double>(ns) / 1e6);
 
 #ifdef SKORVIK_BENCH_CURL
         ClearLabels(form);
@@ -169,23 +177,29 @@ int main(int argc, char** argv) {
         ResponseLines lines;
         lines.SetText(body);
         const ProfileCuts cuts = ParseProfilePage(lines);
-        const ProfileField order[] = {ProfileField::Uid,  ProfileField::Level,  ProfileField::Experience,
-                                      ProfileField::Rank, ProfileField::Country, ProfileField::Name,
-                                      ProfileField::Wins, ProfileField::Losses, ProfileField::WinPercentage};
+        const ProfileField order[] = {
+            ProfileField::Uid,  ProfileField::Level,   ProfileField::Experience,
+            ProfileField::Rank, ProfileField::Country, ProfileField::Name,
+            ProfileField::Wins, ProfileField::Losses,  ProfileField::WinPercentage};
         const std::vector<TLabel*> labels = ValueLabels(form);
-        for (size_t i = 0; i < labels.size(); ++i) labels[i]->SetCaption(DecodeWindows1251(cuts[order[i]]));
+        for (size_t i = 0; i < labels.size(); ++i)
+            labels[i]->SetCaption(DecodeWindows1251(cuts[order[i]]));
         const qint64 floorNs = watch.WaitNs(clock, 5000);
-        if (floorNs < 0) ++wrong;
-        else floor.push_back(static_cast<double>(floorNs) / 1e6);
+        if (floorNs < 0)
+            ++wrong;
+        else
+            floor.push_back(static_cast<double>(floorNs) / 1e6);
 #endif
     }
 #ifdef SKORVIK_BENCH_CURL
     curl_easy_cleanup(curl);
     curl_global_cleanup();
 #endif
-    std::printf("enter to painted ms: median %.3f of %zu; floor (libcurl + parse + paint) ms: median %.3f of %zu; %d wrong\n",
-                Median(enter), enter.size(), Median(floor), floor.size(), wrong);
-    WriteRow(rows, "Query: Enter to nine labels painted (vs libcurl + parse + paint)", Median(enter),
-             Median(floor), "ms", "ratio 1.2");
+    std::printf(
+        "enter to painted ms: median %.3f of %zu; floor (libcurl + parse + paint) ms: median %.3f "
+        "of %zu; %d wrong\n",
+        Median(enter), enter.size(), Median(floor), floor.size(), wrong);
+    WriteRow(rows, "Query: Enter to nine labels painted (vs libcurl + parse + paint)",
+             Median(enter), Median(floor), "ms", "ratio 1.2");
     return wrong == 0 ? 0 : 1;
 }

@@ -4,11 +4,11 @@
 #include <span>
 #include <vector>
 
-// Scans of a CR LF separated text, in plain C++ and a vector at a time. Finds, for several
-// texts at once, the first line of a CR LF separated text whose readable
-// part (its first `readable` bytes, before its CR LF) holds each of them, in one scan that
-// stops as soon as every text has been found. A hit that reaches past the readable part or
-// across a line end does not count, and the scan goes on.
+// Scans of a text cut into lines at CR LF, in plain C++ and a vector at a time: the search
+// finds, for several texts at once, the first line whose readable part (its first `readable`
+// bytes, before its CR LF) holds each of them, in one scan that stops as soon as every text has
+// been found. A hit that reaches past the readable part or across a line end does not count,
+// and the scan goes on.
 namespace line_search {
 
 // Every way of finding candidates is always built so that each can be checked against the
