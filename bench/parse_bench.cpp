@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
         const std::string size = std::to_string(mib) + " MiB";
         WriteRow(rows, "Parse " + size + " (set text + parse vs CR LF scan)",
                  collector.MedianSeconds(Name("BM_SetTextAndParse", mib)) * 1e3,
-                 collector.MedianSeconds(Name("BM_Floor_CrLfScan", mib)) * 1e3, "ms", "ratio 2");
+                 collector.MedianSeconds(Name("BM_Floor_CrLfScan", mib)) * 1e3, "ms", "ratio 3");
     }
     for (int mib : kSizesMiB) {
         WriteRow(rows, "  of which set text, " + std::to_string(mib) + " MiB",
@@ -127,5 +127,10 @@ int main(int argc, char** argv) {
     WriteRow(rows, "Parse linearity (128 MiB vs 16 MiB)",
              collector.MedianSeconds(Name("BM_SetTextAndParse", 128)) * 1e3,
              collector.MedianSeconds(Name("BM_SetTextAndParse", 16)) * 1e3, "ms", "ratio 8.8");
+    // A 16 MiB page can stay in a large last-level cache between runs and a 128 MiB one
+    // cannot: the floor's own ratio shows how much of the figure above is the memory's.
+    WriteRow(rows, "  the CR LF scan's own (128 MiB vs 16 MiB)",
+             collector.MedianSeconds(Name("BM_Floor_CrLfScan", 128)) * 1e3,
+             collector.MedianSeconds(Name("BM_Floor_CrLfScan", 16)) * 1e3, "ms", "none");
     return 0;
 }

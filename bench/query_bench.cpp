@@ -11,7 +11,7 @@
 #include "rows.h"
 
 #ifdef SKORVIK_BENCH_CURL
-#include <curl/curl.h>
+#include "curl_get.h"
 #endif
 
 namespace {
@@ -43,22 +43,11 @@ void BM_SkorvikGet(benchmark::State& state) {
 BENCHMARK(BM_SkorvikGet)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 #ifdef SKORVIK_BENCH_CURL
-size_t Append(char* data, size_t size, size_t count, void* body) {
-    static_cast<std::string*>(body)->append(data, size * count);
-    return size * count;
-}
-
 void BM_CurlGet(benchmark::State& state) {
     const std::string url = SiteUrl();
     if (url.empty()) return state.SkipWithError("SKORVIK_BENCH_SITE is not set");
-    CURL* curl = curl_easy_init();
     std::string body;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
-    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
-    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Append);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    CURL* curl = OpenGet(url, &body);
     for (auto _ : state) {
         body.clear();
         if (curl_easy_perform(curl) != CURLE_OK || body.empty()) {

@@ -237,7 +237,7 @@ int main(int argc, char** argv) {
     WriteRow(rows, "Responsiveness: longest 5 ms tick gap, trickle (vs idle)", Median(trickleGap),
              Median(idleGap), "ms", "atmost 20");
     WriteRow(rows, "Responsiveness: longest tick gap, largest page taken (64 MiB, vs idle)",
-             Median(bigGap), Median(idleGap), "ms", "none");
+             Median(bigGap), Median(idleGap), "ms", "atmost 50");
     WriteRow(rows, "  whole query of that page (vs idle gap)", Median(bigQuery), Median(idleGap),
              "ms", "none");
     const bool ok = trickleWrong == 0 && bigWrong == 0 && bench.boxes.closed == 0;

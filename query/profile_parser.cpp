@@ -1,5 +1,9 @@
 #include "query/profile_parser.h"
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 #include "query/response_lines.h"
 #include "query/text_ops.h"
 
@@ -37,9 +41,17 @@ constexpr QByteArrayView kCountryLine("Location:");
 constexpr QByteArrayView kCountryMarker("country=");
 constexpr qsizetype kCountryCodeLength = 2;
 
+// Every text the parse searches for, asked of the store at once: each search starts at the top
+// of the page, so one scan answers all of them.
+constexpr QByteArrayView kSearched[] = {
+    kServerErrorMarker, kUid.search,  kLevel.search, kExperience.search,
+    kRank.search,       kCountryLine, kName.search,  kWins.search,
+};
+
 class PageCutter {
 public:
-    explicit PageCutter(const ResponseLines& lines) : lines_(lines) {}
+    explicit PageCutter(const ResponseLines& lines)
+        : lines_(lines), firstLines_(lines.FindLines(kSearched)) {}
 
     // Only the field searches choose the line the cuts read; this scan just reports.
     std::optional<QByteArray> FindServerError() const {
@@ -69,10 +81,8 @@ public:
 
 private:
     int FirstLineWith(QByteArrayView marker) const {
-        for (int index = 0; index < lines_.Count(); ++index) {
-            if (text::Pos(marker, lines_.Line(index)) != 0) return index;
-        }
-        return -1;
+        const auto* at = std::find(std::begin(kSearched), std::end(kSearched), marker);
+        return firstLines_[static_cast<size_t>(at - std::begin(kSearched))];
     }
 
     // The topmost line holding the marker becomes the found line; a failed search keeps the
@@ -84,6 +94,7 @@ private:
     }
 
     const ResponseLines& lines_;
+    const std::vector<int> firstLines_;
     int found_ = -1;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -36,7 +37,11 @@ class StoreTest : public testing::TestWithParam<StoreCase> {};
 TEST_P(StoreTest, CutsLinesAtCrLfOnly) {
     const StoreCase& c = GetParam();
     ResponseLines store;
+    // A fresh store would take an empty body without indexing anything.
+    store.SetText("stale\r\ntext");
     store.SetText(c.body);
+    // Out of range before any other read, and again after them.
+    EXPECT_TRUE(store.Line(store.Count()).isEmpty());
     ASSERT_EQ(store.Count(), static_cast<int>(c.lines.size()));
     for (int i = 0; i < store.Count(); ++i) {
         EXPECT_EQ(store.Line(i).toByteArray(), c.lines[static_cast<size_t>(i)]) << "line " << i;
@@ -57,6 +62,45 @@ TEST(StoreTest, NewTextReplacesTheOldWhole) {
     store.SetText("only");
     EXPECT_EQ(store.Count(), 1);
     EXPECT_EQ(store.Line(0), "only");
+    // What was read of the old text says nothing about where the new one's lines start.
+    store.SetText("a\r\nb\r\nc");
+    EXPECT_EQ(store.Line(1), "b");
+    store.SetText("xxxxx\r\ny\r\nz");
+    EXPECT_EQ(store.Line(2), "z");
+}
+
+// Line starts are indexed per block of text: lines must come back whole wherever they start
+// and end against those blocks, a CR LF split across two of them included.
+TEST(StoreTest, LinesAcrossIndexBlocks) {
+    constexpr qsizetype kBlock = ResponseLines::kIndexBlock;
+    std::vector<QByteArray> lines;
+    qsizetype size = 0;
+    auto add = [&](qsizetype length) {
+        lines.push_back(QByteArray(length, static_cast<char>('a' + lines.size() % 26)));
+        size += length + 2;
+    };
+    add(kBlock - 2);  // the next line starts on a block's first byte, more lines after it
+    for (int i = 0; i < 600; ++i) add(i % 7 == 0 ? 0 : i % 5);
+    add((2 * kBlock - 1 - size % kBlock) % kBlock);  // its CR ends a block, its LF begins the next
+    add(0);
+    add(3 * kBlock);  // a line spanning whole blocks
+    add(5000);        // and one longer than a line read
+    add(1);
+    QByteArray body;
+    for (const QByteArray& line : lines) body += line + "\r\n";
+    ResponseLines store;
+    store.SetText(body);
+    ASSERT_EQ(store.Count(), static_cast<int>(lines.size()));
+    // Down the page, as a reader goes, and back up, where each read starts from the index.
+    for (const bool down : {true, false}) {
+        for (int n = 0; n < store.Count(); ++n) {
+            const int i = down ? n : store.Count() - 1 - n;
+            const QByteArray& line = lines[static_cast<size_t>(i)];
+            ASSERT_EQ(store.Line(i),
+                      QByteArrayView(line).first(std::min(line.size(), qsizetype{4096})))
+                << "line " << i << (down ? " going down" : " going up");
+        }
+    }
 }
 
 }  // namespace

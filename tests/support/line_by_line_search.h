@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <span>
+#include <vector>
+
+#include "query/response_lines.h"
+#include "query/text_ops.h"
+
+// Every text the profile parse asks the store for.
+inline constexpr QByteArrayView kProfileSearchTexts[] = {
+    "PHP has encountered an Access Violation at",
+    "UID:",
+    "Level:",
+    "EXP:",
+    "Rank:",
+    "Location:",
+    "playerparticulars",
+    "Losses",
+};
+
+// The rule the store's one-scan search must keep, written the slow and obvious way: for each
+// text, read the lines from the top, one at a time, and take the first whose line read holds it.
+inline std::vector<int> LineByLineSearch(const ResponseLines& lines,
+                                         std::span<const QByteArrayView> texts) {
+    std::vector<int> found;
+    for (QByteArrayView t : texts) {
+        int line = ResponseLines::kNoLine;
+        for (int i = 0; i < lines.Count() && line == ResponseLines::kNoLine; ++i) {
+            if (text::Pos(t, lines.Line(i)) != 0) line = i;
+        }
+        found.push_back(line);
+    }
+    return found;
+}
