@@ -51,7 +51,7 @@ HttpExchange::~HttpExchange() { dropSocket(); }
 void HttpExchange::run() {
     restartDeadline();
     lookup_ = std::make_unique<HostLookup>(
-        this, target_.hostName, [this](const QList<QHostAddress>& found) { onLookedUp(found); });
+        this, target_.hostName, [this](const QList<SocketAddress>& found) { onLookedUp(found); });
     if (phase_ != Phase::Done) loop_.exec();
     // The application quitting ends every event loop, this one included, before the exchange
     // is over: what arrived so far must not pass for the whole answer.
@@ -72,7 +72,7 @@ void HttpExchange::guarded(Step step) {
     }
 }
 
-void HttpExchange::onLookedUp(const QList<QHostAddress>& found) {
+void HttpExchange::onLookedUp(const QList<SocketAddress>& found) {
     if (phase_ == Phase::Done) return;
     guarded([&] {
         addresses_ = found;

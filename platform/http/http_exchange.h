@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QEventLoop>
-#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QTimer>
@@ -11,6 +10,7 @@
 #include "platform/http/host_lookup.h"
 #include "platform/http/http_url.h"
 #include "platform/http/response_reader.h"
+#include "platform/http/socket_address.h"
 #include "platform/http/tcp_socket.h"
 
 class QSocketNotifier;
@@ -47,7 +47,7 @@ public:
     enum class Phase { Lookup, Connect, Handshake, Send, Receive, Done };
 
 private:
-    void onLookedUp(const QList<QHostAddress>& addresses);
+    void onLookedUp(const QList<SocketAddress>& addresses);
     void connectNext();
     void onWritable();
     void onConnected();
@@ -75,7 +75,7 @@ private:
     HttpResponseReader reader_;
     QByteArray request_;
     qsizetype sent_ = 0;
-    QList<QHostAddress> addresses_;
+    QList<SocketAddress> addresses_;
     qsizetype nextAddress_ = 0;
     bool connectionFailed_ = false;  // some address refused or was given up on
     int lastConnectError_ = 0;
