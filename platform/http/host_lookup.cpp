@@ -25,7 +25,7 @@ namespace {
 
 using Shared = HostLookup::Shared;
 
-QList<QHostAddress> resolve(const QByteArray& name) {
+QList<SocketAddress> resolve(const QByteArray& name) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -36,18 +36,19 @@ QList<QHostAddress> resolve(const QByteArray& name) {
         hints.ai_flags = 0;
         result = ::getaddrinfo(name.constData(), nullptr, &hints, &found);
     }
-    QList<QHostAddress> addresses;
+    QList<SocketAddress> addresses;
     if (result != 0) return addresses;
     for (const addrinfo* entry = found; entry; entry = entry->ai_next) {
-        const QHostAddress address(entry->ai_addr);
-        if (!address.isNull() && !addresses.contains(address)) addresses.append(address);
+        const std::optional<SocketAddress> address =
+            SocketAddress::from(entry->ai_addr, entry->ai_addrlen);
+        if (address && !addresses.contains(*address)) addresses.append(*address);
     }
     ::freeaddrinfo(found);
     return addresses;
 }
 
 // Runs on the context's thread; the owner may have let go since the call was posted.
-void deliver(const std::shared_ptr<Shared>& shared, const QList<QHostAddress>& addresses) {
+void deliver(const std::shared_ptr<Shared>& shared, const QList<SocketAddress>& addresses) {
     HostLookup::Done done;
     {
         const std::lock_guard lock(shared->mutex);
@@ -60,14 +61,14 @@ void deliver(const std::shared_ptr<Shared>& shared, const QList<QHostAddress>& a
 
 // Only while the context is known to be there: the owner holds it, or the mutex is held and
 // the owner has not let go.
-void post(const std::shared_ptr<Shared>& shared, QList<QHostAddress> addresses) {
+void post(const std::shared_ptr<Shared>& shared, QList<SocketAddress> addresses) {
     QMetaObject::invokeMethod(
         shared->context, [shared, addresses = std::move(addresses)] { deliver(shared, addresses); },
         Qt::QueuedConnection);
 }
 
 void lookUp(const std::shared_ptr<Shared>& shared, const QByteArray& name) {
-    QList<QHostAddress> addresses = resolve(name);
+    QList<SocketAddress> addresses = resolve(name);
     const std::lock_guard lock(shared->mutex);
     if (shared->context) post(shared, std::move(addresses));
 }
@@ -78,8 +79,8 @@ HostLookup::HostLookup(QObject* context, const QString& hostName, Done done)
     : shared_(std::make_shared<Shared>()) {
     shared_->context = context;
     shared_->done = std::move(done);
-    if (const QHostAddress literal(hostName); !literal.isNull()) {
-        post(shared_, {literal});
+    if (const std::optional<SocketAddress> literal = SocketAddress::fromText(hostName)) {
+        post(shared_, {*literal});
         return;
     }
     // The resolver takes a name in its ASCII form; one that has none cannot be resolved.

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QHostAddress>
 #include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
+
+#include "platform/http/socket_address.h"
 
 class QObject;
 
@@ -15,7 +16,7 @@ class QObject;
 class HostLookup {
 public:
     // Called with the addresses found, none when the name could not be resolved.
-    using Done = std::function<void(const QList<QHostAddress>&)>;
+    using Done = std::function<void(const QList<SocketAddress>&)>;
 
     // An address written as such is answered without a lookup, yet also by a queued call.
     // Throws ESockError when no thread can be started.

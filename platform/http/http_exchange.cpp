@@ -1,7 +1,6 @@
 #include "platform/http/http_exchange.h"
 
 #include <QSocketNotifier>
-#include <QSslSocket>
 #include <QStringList>
 #include <cerrno>
 
@@ -51,7 +50,7 @@ HttpExchange::~HttpExchange() { dropSocket(); }
 void HttpExchange::run() {
     restartDeadline();
     lookup_ = std::make_unique<HostLookup>(
-        this, target_.hostName, [this](const QList<QHostAddress>& found) { onLookedUp(found); });
+        this, target_.hostName, [this](const QList<SocketAddress>& found) { onLookedUp(found); });
     if (phase_ != Phase::Done) loop_.exec();
     // The application quitting ends every event loop, this one included, before the exchange
     // is over: what arrived so far must not pass for the whole answer.
@@ -72,7 +71,7 @@ void HttpExchange::guarded(Step step) {
     }
 }
 
-void HttpExchange::onLookedUp(const QList<QHostAddress>& found) {
+void HttpExchange::onLookedUp(const QList<SocketAddress>& found) {
     if (phase_ == Phase::Done) return;
     guarded([&] {
         addresses_ = found;
@@ -116,11 +115,7 @@ void HttpExchange::dropSocket() {
     readable_.reset();
     writable_.reset();
     socket_.close();
-    if (tls_) {
-        tls_->disconnect(this);
-        tls_->abort();
-        tls_.reset();
-    }
+    tls_.reset();
 }
 
 void HttpExchange::onWritable() {
@@ -193,31 +188,24 @@ void HttpExchange::fail(std::exception_ptr failure) {
     end();
 }
 
-// Our notifiers go first: from here on the TLS socket watches the descriptor and owns it.
-// Every signal of it is a Qt slot, so each handler runs guarded.
+// Our notifiers go first: from here on the TLS channel watches the descriptor and owns it.
+// Every event of it comes from a Qt slot, so each handler runs guarded.
 void HttpExchange::startTls() {
-    if (!QSslSocket::supportsSsl()) throw ESockError("HTTP Secure Socket is not supported");
+    tls_ = openTlsChannel({
+        .encrypted = [this] { guarded([this] { onEncrypted(); }); },
+        .refused = [this](const QStringList& reasons) { guarded([&] { onTlsRefused(reasons); }); },
+        .readable = [this] { guarded([this] { onTlsReadable(); }); },
+        .wrote = [this] { restartDeadline(); },
+        .closed = [this] { guarded([this] { onTlsClosed(); }); },
+        .failed = [this](const QString& reason) { guarded([&] { onTlsFailed(reason); }); },
+    });
+    if (!tls_) throw ESockError("HTTP Secure Socket is not supported");
     readable_.reset();
     writable_.reset();
     phase_ = Phase::Handshake;
     restartDeadline();
-    tls_ = std::make_unique<QSslSocket>();
-    connect(tls_.get(), &QSslSocket::encrypted, this,
-            [this] { guarded([this] { onEncrypted(); }); });
-    connect(tls_.get(), &QSslSocket::sslErrors, this,
-            [this](const QList<QSslError>& errors) { guarded([&] { onTlsErrors(errors); }); });
-    connect(tls_.get(), &QSslSocket::readyRead, this,
-            [this] { guarded([this] { onTlsReadable(); }); });
-    connect(tls_.get(), &QSslSocket::bytesWritten, this, [this] { restartDeadline(); });
-    connect(tls_.get(), &QSslSocket::disconnected, this,
-            [this] { guarded([this] { onTlsClosed(); }); });
-    connect(tls_.get(), &QSslSocket::errorOccurred, this,
-            [this] { guarded([this] { onTlsFailed(); }); });
-    if (!tls_->setSocketDescriptor(socket_.release(), QAbstractSocket::ConnectedState))
-        throw ESockError(tls_->errorString());
-    tls_->setPeerVerifyMode(QSslSocket::VerifyPeer);
-    tls_->setPeerVerifyName(target_.hostName);
-    tls_->startClientEncryption();
+    if (const QString error = tls_->start(socket_.release(), target_.hostName); !error.isEmpty())
+        throw ESockError(error);
 }
 
 void HttpExchange::onEncrypted() {
@@ -229,9 +217,7 @@ void HttpExchange::onEncrypted() {
 
 // A certificate that fails ends the exchange: nothing is sent, and there is no second try
 // without TLS.
-void HttpExchange::onTlsErrors(const QList<QSslError>& errors) {
-    QStringList reasons;
-    for (const QSslError& error : errors) reasons << error.errorString();
+void HttpExchange::onTlsRefused(const QStringList& reasons) {
     throw ESockError("The ladder site's certificate was refused: " +
                      reasons.join(QStringLiteral("; ")));
 }
@@ -252,10 +238,9 @@ void HttpExchange::onTlsClosed() {
     end();
 }
 
-void HttpExchange::onTlsFailed() {
+void HttpExchange::onTlsFailed(const QString& reason) {
     if (phase_ == Phase::Done) return;
-    if (tls_->error() == QAbstractSocket::RemoteHostClosedError) return onTlsClosed();
     if (phase_ == Phase::Handshake)
-        throw ESockError("The secure connection to the ladder site failed: " + tls_->errorString());
-    throw ESockError(tls_->errorString());
+        throw ESockError("The secure connection to the ladder site failed: " + reason);
+    throw ESockError(reason);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QEventLoop>
-#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QTimer>
@@ -11,18 +10,19 @@
 #include "platform/http/host_lookup.h"
 #include "platform/http/http_url.h"
 #include "platform/http/response_reader.h"
+#include "platform/http/socket_address.h"
 #include "platform/http/tcp_socket.h"
+#include "platform/http/tls_channel.h"
 
 class QSocketNotifier;
-class QSslError;
-class QSslSocket;
 
 // One request and its answer over one new connection: resolve, connect, send, read until
-// the server closes. For an https address the connection is handed to Qt's TLS backend once
-// it stands, which checks the certificate chain against the system's trust store and the host
-// name against the certificate before the same request goes out. run() waits in a nested event loop
-// woken only by the lookup, the socket notifiers and the deadline, so a silent server costs no CPU.
-// An abandoned lookup is left to finish on its own thread: the exchange does not wait for it.
+// the server closes. For an https address the connection is handed to a TLS channel once it
+// stands (Qt's TLS backend, in a module loaded on the first such hop), which checks the certificate
+// chain against the system's trust store and the host name against the certificate before the same
+// request goes out. run() waits in a nested event loop woken only by the lookup, the socket
+// notifiers and the deadline, so a silent server costs no CPU. An abandoned lookup is left to
+// finish on its own thread: the exchange does not wait for it.
 //
 // Every step runs inside a Qt slot. Qt's libraries here carry no exception tables, so no
 // step lets an exception leave it: the failure is parked and run() raises it after the
@@ -47,7 +47,7 @@ public:
     enum class Phase { Lookup, Connect, Handshake, Send, Receive, Done };
 
 private:
-    void onLookedUp(const QList<QHostAddress>& addresses);
+    void onLookedUp(const QList<SocketAddress>& addresses);
     void connectNext();
     void onWritable();
     void onConnected();
@@ -58,8 +58,8 @@ private:
     void startTls();
     void onEncrypted();
     void onTlsReadable();
-    void onTlsErrors(const QList<QSslError>& errors);
-    void onTlsFailed();
+    void onTlsRefused(const QStringList& reasons);
+    void onTlsFailed(const QString& reason);
     void onTlsClosed();
 
     void watchSocket();
@@ -75,14 +75,14 @@ private:
     HttpResponseReader reader_;
     QByteArray request_;
     qsizetype sent_ = 0;
-    QList<QHostAddress> addresses_;
+    QList<SocketAddress> addresses_;
     qsizetype nextAddress_ = 0;
     bool connectionFailed_ = false;  // some address refused or was given up on
     int lastConnectError_ = 0;
     TcpSocket socket_;
     std::unique_ptr<QSocketNotifier> readable_;
     std::unique_ptr<QSocketNotifier> writable_;
-    std::unique_ptr<QSslSocket> tls_;  // owns the connection once it is handed over
+    std::unique_ptr<TlsChannel> tls_;  // owns the connection once it is handed over
     QByteArray buffer_;
     QTimer deadline_;
     QEventLoop loop_;

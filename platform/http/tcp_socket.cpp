@@ -1,36 +1,11 @@
 #include "platform/http/tcp_socket.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <QHostAddress>
 #include <cerrno>
-#include <cstring>
 
-namespace {
-
-socklen_t fillAddress(const QHostAddress& address, quint16 port, sockaddr_storage& storage) {
-    std::memset(&storage, 0, sizeof storage);
-    if (address.protocol() == QAbstractSocket::IPv4Protocol) {
-        sockaddr_in in4{};
-        in4.sin_family = AF_INET;
-        in4.sin_port = htons(port);
-        in4.sin_addr.s_addr = htonl(address.toIPv4Address());
-        std::memcpy(&storage, &in4, sizeof in4);
-        return sizeof in4;
-    }
-    sockaddr_in6 in6{};
-    in6.sin6_family = AF_INET6;
-    in6.sin6_port = htons(port);
-    const Q_IPV6ADDR bytes = address.toIPv6Address();
-    std::memcpy(&in6.sin6_addr, bytes.c, sizeof bytes.c);
-    std::memcpy(&storage, &in6, sizeof in6);
-    return sizeof in6;
-}
-
-}  // namespace
+#include "platform/http/socket_address.h"
 
 TcpSocket::~TcpSocket() { close(); }
 
@@ -45,10 +20,10 @@ int TcpSocket::release() noexcept {
     return fd;
 }
 
-int TcpSocket::startConnect(const QHostAddress& address, quint16 port) {
+int TcpSocket::startConnect(const SocketAddress& address, quint16 port) {
     close();
-    sockaddr_storage storage;
-    const socklen_t length = fillAddress(address, port, storage);
+    socklen_t length = 0;
+    const sockaddr_storage storage = address.withPort(port, length);
     fd_ = ::socket(storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd_ < 0) return errno;
     if (::connect(fd_, reinterpret_cast<const sockaddr*>(&storage), length) == 0 ||

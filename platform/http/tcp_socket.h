@@ -3,7 +3,7 @@
 #include <QByteArrayView>
 #include <QtGlobal>
 
-class QHostAddress;
+class SocketAddress;
 
 // A non-blocking TCP socket over the POSIX calls. Unlike QTcpSocket it tells a reset
 // connection from a clean end of stream. Every call reports failure as an errno value.
@@ -15,7 +15,7 @@ public:
     TcpSocket& operator=(const TcpSocket&) = delete;
 
     // Creates the socket and starts connecting; 0 once the attempt is under way.
-    int startConnect(const QHostAddress& address, quint16 port);
+    int startConnect(const SocketAddress& address, quint16 port);
     // The outcome of the attempt once the socket turns writable; 0 when connected.
     int connectResult() const;
 

@@ -229,6 +229,18 @@ TEST_F(HttpGet, FollowsRelativeAndAbsoluteRedirectsToTheFinalAnswer) {
         "GET /end HTTP/1.0\r\nHost: " + elsewhere.hostText() + "\r\n"));
 }
 
+// This binary has no TLS module beside it, as a program whose module is missing: an https hop
+// is refused in words, and nothing goes out in the clear instead.
+TEST_F(HttpGet, AnHttpsHopWithoutTheTlsModuleIsRefusedAndNothingGoesInTheClear) {
+    ScriptedServer secure({{step::readRequest(), step::close()}});
+    ScriptedServer first({OneAnswer(
+        redirectTo("https://127.0.0.1:" + QByteArray::number(secure.port()) + "/page"))});
+    const GetOutcome out = RecordGet(http, first.url("/"));
+    EXPECT_EQ(out.error, QStringLiteral("HTTP Secure Socket is not supported"));
+    EXPECT_EQ(out.successes + out.failures, 0);
+    for (const QByteArray& request : secure.requests()) EXPECT_EQ(request, QByteArray());
+}
+
 struct AddressFailure {
     const char* name;
     std::function<QString()> url;

@@ -28,20 +28,20 @@ TEST_P(LookupAnswer, ComesOnceFromTheLoopAndNeverOnceTheOwnerLetGo) {
     int calls = 0;
     {
         const HostLookup lookup(&context, QString::fromLatin1(GetParam()),
-                                [&](const QList<QHostAddress>&) { ++calls; });
+                                [&](const QList<SocketAddress>&) { ++calls; });
     }
     ProcessEventsFor(300);
     EXPECT_EQ(calls, 0);
 
     // Kept, it answers once, and only from the event loop.
-    QList<QHostAddress> found;
+    QList<SocketAddress> found;
     const HostLookup kept(
         &context, QString::fromLatin1(GetParam()),
-        [&](const QList<QHostAddress>& addresses) { ++calls, found = addresses; });
+        [&](const QList<SocketAddress>& addresses) { ++calls, found = addresses; });
     EXPECT_EQ(calls, 0) << "called back before the event loop ran";
     ProcessEventsFor(300);
     EXPECT_EQ(calls, 1);
-    EXPECT_TRUE(found.contains(QHostAddress(QHostAddress::LocalHost)));
+    EXPECT_TRUE(found.contains(*SocketAddress::fromText(QStringLiteral("127.0.0.1"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lookups, LookupAnswer, testing::Values("127.0.0.1", "localhost"),
