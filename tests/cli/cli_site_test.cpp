@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "csv.h"
 #include "run_cli.h"
@@ -253,6 +254,9 @@ TEST_P(CliInterruptTest, CtrlCEndsAtOnceKeepingWhatWasPrinted) {
     QByteArray out;
     while (!out.contains('\n') && cli.waitForReadyRead(10'000)) out += cli.readAllStandardOutput();
     ASSERT_TRUE(out.contains('\n')) << "no first record";
+    // Let the next query get under way: a Ctrl+C that lands between two queries ends the batch
+    // without abandoning an exchange, which is not what the row is about.
+    QThread::msleep(500);
     kill(static_cast<pid_t>(cli.processId()), SIGINT);
     // A bound far below the wait it ends, not a speed.
     ASSERT_TRUE(cli.waitForFinished(10'000)) << "still running after Ctrl+C";
