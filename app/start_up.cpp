@@ -1,7 +1,7 @@
 #include "app/start_up.h"
 
 #include "app/main_form.h"
-#include "platform/exception.h"
+#include "core/exception.h"
 #include "platform/gui/application.h"
 
 int StartUp(int& argc, char** argv, const std::function<void(TMainForm&)>& beforeRun) {
@@ -17,7 +17,7 @@ int StartUp(int& argc, char** argv, const std::function<void(TMainForm&)>& befor
         Application->ShowException(std::current_exception());
     } catch (...) {
         // Whatever else failed has no message of its own to show.
-        Application->ShowException(std::make_exception_ptr(Exception({})));
+        Application->ShowException(std::make_exception_ptr(Exception(std::string())));
     }
     return 0;
 }

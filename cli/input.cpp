@@ -8,13 +8,14 @@
 #include <cstring>
 
 #include "cli/interrupt.h"
-#include "platform/exception.h"
+#include "core/exception.h"
 
 namespace {
 
 [[noreturn]] void CannotRead(const QString& path, int error) {
     throw Exception(QStringLiteral("Cannot read %1: %2")
-                        .arg(path, QString::fromLocal8Bit(std::strerror(error))));
+                        .arg(path, QString::fromLocal8Bit(std::strerror(error)))
+                        .toStdString());
 }
 
 }  // namespace
@@ -35,7 +36,7 @@ QByteArray ReadInput(const QString& path) {
         const int error = got < 0 ? errno : 0;
         if (error == EINTR && !Interrupt::Requested()) continue;
         if (!standardInput) close(fd);
-        if (error == EINTR) throw EAbort(QString());
+        if (error == EINTR) throw EAbort(std::string());
         if (error != 0) CannotRead(path, error);
         return bytes;
     }

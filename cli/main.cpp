@@ -13,7 +13,7 @@
 #include "cli/profile_output.h"
 #include "cli/progress.h"
 #include "cli/queries.h"
-#include "platform/exception.h"
+#include "core/exception.h"
 #include "platform/http/nm_http.h"
 #include "query/ladder_address.h"
 #include "query/ladder_host.h"
@@ -141,7 +141,8 @@ QueryRecord Run(const Query& query, TNMHTTP& http) {
     } catch (const EAbort&) {
         throw;
     } catch (...) {
-        record.error = ErrorDisplayText(MessageOf(std::current_exception()));
+        record.error =
+            QString::fromStdString(ErrorDisplayText(MessageOf(std::current_exception())));
     }
     return record;
 }
@@ -265,7 +266,8 @@ int main(int argc, char** argv) {
     } catch (const EAbort&) {
         return kExitInterrupted;
     } catch (...) {
-        return Usage(parser, ErrorDisplayText(MessageOf(std::current_exception())));
+        return Usage(parser,
+                     QString::fromStdString(ErrorDisplayText(MessageOf(std::current_exception()))));
     }
     if (batch.queries.isEmpty()) {
         return Usage(parser, QStringLiteral("No query: give --name, --uid, --page, --names-from "

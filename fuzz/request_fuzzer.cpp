@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/exception.h"
 #include "fuzz_check.h"
-#include "platform/exception.h"
 #include "query/ladder_address.h"
 #include "query/windows1251.h"
 #include "request_shape.h"
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         address = RequestAddress(mode, typed, host);
     } catch (const Exception& e) {
         // Refused only when Windows-1251 cannot carry the text, and then in words.
-        FUZZ_CHECK(!bytes && !e.Message().isEmpty());
+        FUZZ_CHECK(!bytes && !e.Message().empty());
         return 0;
     }
     FUZZ_CHECK(bytes.has_value());

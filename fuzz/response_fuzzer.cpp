@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/exception.h"
 #include "fuzz_check.h"
-#include "platform/exception.h"
 #include "platform/http/response_reader.h"
 #include "request_shape.h"
 
@@ -53,7 +53,7 @@ Reading Read(QByteArrayView answer, Split nextSize) {
         }
         reader.finish();
     } catch (const ESockError& e) {
-        out.error = e.Message();
+        out.error = QString::fromStdString(e.Message());
     }
     out.status = reader.status();
     out.header = reader.header();
@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(next.port != 0 && !next.hostName.isEmpty());
             CheckRequestShape(next);
         } catch (const ESockError& e) {
-            FUZZ_CHECK(!e.Message().isEmpty());
+            FUZZ_CHECK(!e.Message().empty());
         }
     }
     return 0;

@@ -1,6 +1,6 @@
 #include "query/ladder_address.h"
 
-#include "platform/exception.h"
+#include "core/exception.h"
 #include "query/windows1251.h"
 
 namespace {
@@ -34,9 +34,9 @@ QString AddressPrefix(QueryMode mode, const QString& host) {
 QByteArray EncodeQueryValue(QueryMode mode, const QString& trimmed) {
     const std::optional<QByteArray> bytes = EncodeWindows1251(trimmed);
     if (!bytes) {
-        throw Exception(QStringLiteral(
+        throw Exception(
             "The name or UID holds characters that the ladder site cannot read "
-            "(only Latin and Cyrillic letters, digits and common signs can be sent)"));
+            "(only Latin and Cyrillic letters, digits and common signs can be sent)");
     }
     const qsizetype room = kMaxPathLength - PathFor(mode).size();
     return bytes->first(std::min(room, bytes->size())).toPercentEncoding();

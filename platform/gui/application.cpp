@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/exception.h"
+#include "core/exception.h"
 #include "platform/gui/tool_tip_style.h"
 
 TApplication* Application = nullptr;
@@ -94,7 +94,7 @@ void TApplication::HandleException(std::exception_ptr error) noexcept {
 
 void TApplication::ShowException(std::exception_ptr error) noexcept {
     try {
-        ShowErrorBox(ErrorDisplayText(MessageOf(error)));
+        ShowErrorBox(QString::fromStdString(ErrorDisplayText(MessageOf(error))));
     } catch (...) {
         // Nothing is left to report an error in showing an error.
     }

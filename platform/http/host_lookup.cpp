@@ -10,7 +10,7 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/exception.h"
+#include "core/exception.h"
 #include "platform/http/socket_error.h"
 
 // What the lookup's thread and its owner share. The owner's side lets go of `context` and
@@ -92,7 +92,7 @@ HostLookup::HostLookup(QObject* context, const QString& hostName, Done done)
     try {
         std::thread([shared = shared_, name] { lookUp(shared, name); }).detach();
     } catch (const std::system_error& error) {
-        throw ESockError(socketErrorMessage(error.code().value()));
+        throw ESockError(socketErrorMessage(error.code().value()).toStdString());
     }
 }
 

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <cerrno>
 
-#include "platform/exception.h"
+#include "core/exception.h"
 #include "platform/http/http_request.h"
 #include "platform/http/socket_error.h"
 
@@ -97,7 +97,7 @@ void HttpExchange::connectNext() {
     }
     dropSocket();
     if (connectionFailed_) throw ESockError("Connection Failed");
-    throw ESockError(socketErrorMessage(lastConnectError_));
+    throw ESockError(socketErrorMessage(lastConnectError_).toStdString());
 }
 
 void HttpExchange::watchSocket() {
@@ -140,7 +140,7 @@ void HttpExchange::onConnected() {
 void HttpExchange::sendMore() {
     const TcpSocket::Transfer sent = socket_.send(QByteArrayView(request_).sliced(sent_));
     if (sent.error != 0 && !isTransient(sent.error))
-        throw ESockError(socketErrorMessage(sent.error));
+        throw ESockError(socketErrorMessage(sent.error).toStdString());
     sent_ += sent.bytes;
     if (sent.bytes > 0) restartDeadline();
     if (sent_ < request_.size()) return;
@@ -153,7 +153,7 @@ void HttpExchange::onReadable() {
     const TcpSocket::Transfer received = socket_.receive(buffer_.data(), buffer_.size());
     if (received.error != 0) {
         if (isTransient(received.error)) return;
-        throw ESockError(socketErrorMessage(received.error));
+        throw ESockError(socketErrorMessage(received.error).toStdString());
     }
     if (received.bytes == 0) {
         reader_.finish();
@@ -166,7 +166,8 @@ void HttpExchange::onReadable() {
 }
 
 void HttpExchange::onDeadline() {
-    fail(std::make_exception_ptr(ESockError(timeOutMessage(phase_, limits_.timeOutMs))));
+    fail(std::make_exception_ptr(
+        ESockError(timeOutMessage(phase_, limits_.timeOutMs).toStdString())));
 }
 
 void HttpExchange::restartDeadline() {
@@ -205,7 +206,7 @@ void HttpExchange::startTls() {
     phase_ = Phase::Handshake;
     restartDeadline();
     if (const QString error = tls_->start(socket_.release(), target_.hostName); !error.isEmpty())
-        throw ESockError(error);
+        throw ESockError(error.toStdString());
 }
 
 void HttpExchange::onEncrypted() {
@@ -219,7 +220,7 @@ void HttpExchange::onEncrypted() {
 // without TLS.
 void HttpExchange::onTlsRefused(const QStringList& reasons) {
     throw ESockError("The ladder site's certificate was refused: " +
-                     reasons.join(QStringLiteral("; ")));
+                     reasons.join(QStringLiteral("; ")).toStdString());
 }
 
 void HttpExchange::onTlsReadable() {
@@ -241,6 +242,7 @@ void HttpExchange::onTlsClosed() {
 void HttpExchange::onTlsFailed(const QString& reason) {
     if (phase_ == Phase::Done) return;
     if (phase_ == Phase::Handshake)
-        throw ESockError("The secure connection to the ladder site failed: " + reason);
-    throw ESockError(reason);
+        throw ESockError("The secure connection to the ladder site failed: " +
+                         reason.toStdString());
+    throw ESockError(reason.toStdString());
 }

@@ -1,6 +1,6 @@
 #include "platform/http/http_url.h"
 
-#include "platform/exception.h"
+#include "core/exception.h"
 #include "platform/http/digits.h"
 
 namespace {

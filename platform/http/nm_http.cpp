@@ -2,7 +2,7 @@
 
 #include <QScopeGuard>
 
-#include "platform/exception.h"
+#include "core/exception.h"
 #include "platform/http/http_exchange.h"
 #include "platform/http/http_url.h"
 

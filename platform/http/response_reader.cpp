@@ -3,7 +3,7 @@
 #include <QList>
 #include <algorithm>
 
-#include "platform/exception.h"
+#include "core/exception.h"
 #include "platform/http/digits.h"
 
 namespace {
@@ -53,8 +53,7 @@ void HttpResponseReader::feed(QByteArrayView piece) {
         piece = piece.first(std::min(piece.size(), qsizetype(expected_ - body_.size())));
     if (piece.isEmpty()) return;
     if (body_.size() + piece.size() > maxBodySize_)
-        throw ESockError("The page is larger than " +
-                         QString::fromLatin1(sizeInWords(maxBodySize_)));
+        throw ESockError("The page is larger than " + sizeInWords(maxBodySize_).toStdString());
     body_.append(piece);
 }
 
@@ -88,7 +87,7 @@ QList<QByteArray> HttpResponseReader::fields(QByteArrayView name) const {
 void HttpResponseReader::takeHeaderLine(QByteArrayView part) {
     if (header_.size() + part.size() > maxHeaderSize_)
         throw ESockError("The page's header is larger than " +
-                         QString::fromLatin1(sizeInWords(maxHeaderSize_)));
+                         sizeInWords(maxHeaderSize_).toStdString());
     header_.append(part);
     if (!part.endsWith('\n')) return;
     if (isEmptyLine(QByteArrayView(header_).sliced(lineStart_))) {

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "app/memo.h"
-#include "platform/exception.h"
+#include "core/exception.h"
 #include "platform/gui/application.h"
 #include "platform/gui/label.h"
 #include "profile_page_fixture.h"
@@ -277,8 +277,8 @@ class ErrorTextTest : public MainFormTest, public testing::WithParamInterface<Er
 
 TEST_P(ErrorTextTest, ShowsTheMessageInAStopBox) {
     const ErrorTextCase& c = GetParam();
-    const auto boxes =
-        AnswerBoxes([&] { Application->Dispatch([&] { throw ESockError(c.message); }); });
+    const auto boxes = AnswerBoxes(
+        [&] { Application->Dispatch([&] { throw ESockError(c.message.toStdString()); }); });
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, c.shown);
     EXPECT_EQ(boxes[0].format, Qt::PlainText);
@@ -290,7 +290,8 @@ INSTANTIATE_TEST_SUITE_P(Messages, ErrorTextTest, testing::ValuesIn(kErrorTextCa
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainFormTest, AbortEndsAHandlerSilently) {
-    const auto boxes = AnswerBoxes([] { Application->Dispatch([] { throw EAbort(QString()); }); });
+    const auto boxes =
+        AnswerBoxes([] { Application->Dispatch([] { throw EAbort(std::string()); }); });
     EXPECT_TRUE(boxes.empty());
 }
 

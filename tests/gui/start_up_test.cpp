@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "app/main_form.h"
-#include "platform/exception.h"
+#include "core/exception.h"
 #include "platform/gui/label.h"
 #include "profile_page_fixture.h"
 #include "support/modal_boxes.h"
@@ -70,7 +70,7 @@ void PrintTo(const FailedStartCase& c, std::ostream* os) { *os << c.name; }
 
 const FailedStartCase kFailedStarts[] = {
     {"error_of_the_program_is_shown_with_a_full_stop",
-     [] { throw ESockError(QStringLiteral("Initializaton of windows sockets failed")); },
+     [] { throw ESockError("Initializaton of windows sockets failed"); },
      "Initializaton of windows sockets failed."},
     {"any_other_failure_shows_an_empty_box", [] { throw 7; }, ""},
 };

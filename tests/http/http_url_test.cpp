@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/exception.h"
+#include "core/exception.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ TEST_P(AddressRefused, RaisesSockError) {
         HttpUrl::parse(GetParam().address);
         FAIL() << "no error for " << GetParam().address;
     } catch (const ESockError& error) {
-        EXPECT_EQ(error.Message(), QString::fromLatin1(GetParam().message));
+        EXPECT_EQ(error.Message(), GetParam().message);
     }
 }
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "platform/exception.h"
+#include "core/exception.h"
 #include "support/http_fetch.h"
 #include "support/scripted_server.h"
 
@@ -283,7 +283,7 @@ TEST_P(NestedGet, IsRefusedAndLeavesTheFirstIntact) {
         try {
             http.Get(server.url("/nested"));
         } catch (const ESockError& error) {
-            nested = error.Message();
+            nested = QString::fromStdString(error.Message());
         }
     });
     const GetOutcome out = RecordGet(http, server.url("/first"));

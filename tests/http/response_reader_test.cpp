@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/exception.h"
+#include "core/exception.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ TEST_P(ReaderCaps, StopAtTheCapWithAClearMessage) {
         for (char byte : c.bytes) reader.feed(QByteArrayView(&byte, 1));
         FAIL() << "no error";
     } catch (const ESockError& error) {
-        EXPECT_EQ(error.Message(), QString::fromLatin1(c.message));
+        EXPECT_EQ(error.Message(), c.message);
     }
 }
 
@@ -205,8 +205,8 @@ TEST_P(ReaderHeaderCap, HoldsAtExactlyOneMiB) {
         EXPECT_EQ(reader.status(), 200);
         EXPECT_EQ(reader.body().size(), 2 * kMiB);
     } catch (const ESockError& error) {
-        EXPECT_FALSE(c.accepted) << error.Message().toStdString();
-        EXPECT_EQ(error.Message(), QStringLiteral("The page's header is larger than 1 MiB"));
+        EXPECT_FALSE(c.accepted) << error.Message();
+        EXPECT_EQ(error.Message(), "The page's header is larger than 1 MiB");
     }
 }
 

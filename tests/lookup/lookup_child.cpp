@@ -13,7 +13,7 @@
 
 #include "app/main_form.h"
 #include "app/start_up.h"
-#include "platform/exception.h"
+#include "core/exception.h"
 #include "platform/http/nm_http.h"
 #include "test_ladder_host.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/exception.h"
+#include "core/exception.h"
 #include "platform/http/nm_http.h"
 
 GetOutcome RecordGet(TNMHTTP& http, const QString& url) {
@@ -19,7 +19,7 @@ GetOutcome RecordGet(TNMHTTP& http, const QString& url) {
     } catch (const EAbort&) {
         out.aborted = true;
     } catch (const ESockError& error) {
-        out.error = error.Message();
+        out.error = QString::fromStdString(error.Message());
     }
     // The handlers refer to this call's outcome; a later Get must not reach them.
     http.OnSuccess = nullptr;

@@ -12,7 +12,7 @@
 #include <QTest>
 
 #include "app/main_form.h"
-#include "platform/exception.h"
+#include "core/exception.h"
 #include "platform/gui/label.h"
 #include "platform/http/http_request.h"
 #include "platform/http/http_url.h"
