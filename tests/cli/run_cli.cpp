@@ -2,12 +2,29 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 
 CliRun RunCli(const QStringList& arguments, const QByteArray& input) {
     QProcess process;
     process.start(CliPath(), arguments);
     process.waitForStarted(10'000);
     process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60'000)) process.kill();
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+CliRun RunCliInPieces(const QStringList& arguments, const QList<QByteArray>& pieces) {
+    QProcess process;
+    process.start(CliPath(), arguments);
+    process.waitForStarted(10'000);
+    for (const QByteArray& piece : pieces) {
+        process.write(piece);
+        while (process.bytesToWrite() > 0 && process.waitForBytesWritten(10'000)) {
+        }
+        QThread::msleep(200);
+    }
     process.closeWriteChannel();
     if (!process.waitForFinished(60'000)) process.kill();
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
