@@ -15,8 +15,7 @@ int main(int argc, char** argv) {
     const QByteArray page = GeneratedProfilePage(std::atoll(argv[1]));
     std::FILE* file = std::fopen(argv[2], "wb");
     if (!file) return 1;
-    const bool written =
-        std::fwrite(page.constData(), 1, static_cast<size_t>(page.size()), file) ==
-        static_cast<size_t>(page.size());
+    const bool written = std::fwrite(page.constData(), 1, static_cast<size_t>(page.size()), file) ==
+                         static_cast<size_t>(page.size());
     return std::fclose(file) == 0 && written ? 0 : 1;
 }

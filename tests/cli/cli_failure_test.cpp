@@ -18,21 +18,9 @@ namespace {
 constexpr qsizetype kMiB = 1024 * 1024;
 
 // skorvik-cli whose nth connection to its site goes to the nth of `ports`.
-std::unique_ptr<QProcess> StartRouted(const QStringList& arguments,
-                                      const std::vector<quint16>& ports) {
-    QStringList to;
-    for (const quint16 port : ports) to += QString::number(port);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(CONNECT_REDIRECT));
-    environment.insert(QStringLiteral("SKORVIK_TEST_CONNECT_FROM"),
-                       QString::number(LADDER_PORT));
-    environment.insert(QStringLiteral("SKORVIK_TEST_CONNECT_TO"), to.join(u','));
-    // Under AddressSanitizer the preloaded library comes before the sanitizer's runtime.
-    environment.insert(
-        QStringLiteral("ASAN_OPTIONS"),
-        environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+std::unique_ptr<QProcess> StartRouted(const QStringList& arguments, const QList<quint16>& ports) {
     auto cli = std::make_unique<QProcess>();
-    cli->setProcessEnvironment(environment);
+    cli->setProcessEnvironment(RoutedEnvironment(ports));
     cli->start(CliPath(), arguments);
     return cli;
 }
@@ -46,11 +34,11 @@ struct FailureBatch {
 
     FailureBatch(const QStringList& format, const QByteArray& pastTheCap)
         : endless({OneAnswer("HTTP/1.0 200 OK\r\n\r\n" + pastTheCap)}) {
-        cli = StartRouted(QStringList{"--uid", "1", "--uid", "2", "--page",
-                                      SamplePagePath("vasya.html"), "--uid", "3", "--uid", "4",
-                                      "--name", "Foo\xF0\x9F\x98\x80"} +
-                              format,
-                          {closedLoopbackPort(), reset.port(), silent.port(), endless.port()});
+        cli = StartRouted(
+            QStringList{"--uid", "1", "--uid", "2", "--page", SamplePagePath("vasya.html"), "--uid",
+                        "3", "--uid", "4", "--name", "Foo\xF0\x9F\x98\x80"} +
+                format,
+            {closedLoopbackPort(), reset.port(), silent.port(), endless.port()});
     }
 };
 
@@ -89,7 +77,8 @@ TEST(CliFailureTest, EachFailedQueryIsOneLineOnStandardErrorUnlessQuiet) {
     std::vector<std::unique_ptr<FailureBatch>> quiet;
     for (const QStringList& format : formats) {
         told.push_back(std::make_unique<FailureBatch>(format, pastTheCap));
-        quiet.push_back(std::make_unique<FailureBatch>(format + QStringList{"--quiet"}, pastTheCap));
+        quiet.push_back(
+            std::make_unique<FailureBatch>(format + QStringList{"--quiet"}, pastTheCap));
     }
     for (qsizetype f = 0; f < formats.size(); ++f) {
         SCOPED_TRACE(formats[f].join(u' ').toStdString());
@@ -109,7 +98,8 @@ TEST(CliFailureTest, EachFailedQueryIsOneLineOnStandardErrorUnlessQuiet) {
         ASSERT_EQ(errors.size(), kQueries.size()) << out.toStdString();
         QString expected;
         for (qsizetype i = 0; i < kQueries.size(); ++i) {
-            EXPECT_TRUE(errors[i].contains(kSays[i], Qt::CaseInsensitive)) << errors[i].toStdString();
+            EXPECT_TRUE(errors[i].contains(kSays[i], Qt::CaseInsensitive))
+                << errors[i].toStdString();
             expected += QStringLiteral("skorvik-cli: ") + kQueries[i] + QStringLiteral(": ") +
                         errors[i] + u'\n';
         }

@@ -39,3 +39,19 @@ QByteArray SamplePage(const QString& file) {
     QFile page(SamplePagePath(file));
     return page.open(QIODevice::ReadOnly) ? page.readAll() : QByteArray();
 }
+
+#ifdef SKORVIK_ROUTES_LADDER
+QProcessEnvironment RoutedEnvironment(const QList<quint16>& ports) {
+    QStringList to;
+    for (const quint16 port : ports) to += QString::number(port);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(CONNECT_REDIRECT));
+    environment.insert(QStringLiteral("SKORVIK_TEST_CONNECT_FROM"), QString::number(LADDER_PORT));
+    environment.insert(QStringLiteral("SKORVIK_TEST_CONNECT_TO"), to.join(u','));
+    // Under AddressSanitizer the preloaded library comes before the sanitizer's runtime.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                           QStringLiteral(":verify_asan_link_order=0"));
+    return environment;
+}
+#endif

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QProcessEnvironment>
 #include <QStringList>
 
 struct CliRun {
@@ -22,3 +24,9 @@ CliRun RunCliInPieces(const QStringList& arguments, const QList<QByteArray>& pie
 // A page of the bundled sample ladder site, as its bytes.
 QByteArray SamplePage(const QString& file);
 QString SamplePagePath(const QString& file);
+
+// This process's environment, in which a program of this build sends its nth connection to its
+// loopback ladder site to 127.0.0.1 and the nth of `ports` instead (the last again once they run
+// out): a preloaded library moves the connections, since the site is fixed when it is built.
+// Only for a build whose ladder host is on loopback (SKORVIK_ROUTES_LADDER).
+QProcessEnvironment RoutedEnvironment(const QList<quint16>& ports);
