@@ -33,6 +33,8 @@ QByteArray ReadToEnd(int fd, const QString& path) {
     qsizetype size = 0;
     for (;;) {
         if (size == bytes.size()) bytes.resize(size * 2);
+        // A Ctrl+C that came before the read began interrupts no read.
+        if (Interrupt::Requested()) throw EAbort(std::string());
         const ssize_t got = read(fd, bytes.data() + size, static_cast<size_t>(bytes.size() - size));
         if (got > 0) {
             size += got;

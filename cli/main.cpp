@@ -325,6 +325,8 @@ int main(int argc, char** argv) {
     } catch (const UnreadableList& list) {
         if (!batch.quiet) TellFailure(list.what, list.message);
         return kExitUsage;
+    } catch (...) {
+        return Usage(parser, CurrentErrorText());
     }
     if (batch.queries.isEmpty()) {
         return Usage(parser, QStringLiteral("No query: give --name, --uid, --page, --names-from "

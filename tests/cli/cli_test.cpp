@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -157,6 +158,17 @@ TEST(CliTest, PageFromStandardInputInPiecesIsReadToItsEnd) {
     }
 }
 
+// Whether `pid` has a handler for `signal`, from the kernel's view of it.
+bool Catches(pid_t pid, int signal) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return (line.sliced(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    }
+    return false;
+}
+
 // Ctrl+C typed while a list is being typed in ends the run at once with 130, the list and its
 // queries left.
 TEST(CliTest, CtrlCWhileAListIsTypedOnATerminalEndsWith130) {
@@ -172,6 +184,10 @@ TEST(CliTest, CtrlCWhileAListIsTypedOnATerminalEndsWith130) {
     const auto type = [terminal](const char* text) {
         EXPECT_EQ(write(terminal, text, strlen(text)), static_cast<ssize_t>(strlen(text)));
     };
+    // The keys go in once the program listens for Ctrl+C, as a person types after it started.
+    for (QDeadlineTimer deadline(10'000); !Catches(child, SIGINT) && !deadline.hasExpired();)
+        usleep(10'000);
+    usleep(200'000);
     type("Glimmerfang\n");
     usleep(300'000);
     type("Snow Le");

@@ -2,6 +2,7 @@
 // connections is full and that never accepts leaves a new connection's handshake unanswered.
 // The window stays live while it waits, the time limit names the connect phase, and closing
 // the window ends the wait at once.
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -11,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <cerrno>
-#include <fcntl.h>
 #include <vector>
 
 #include "platform/gui/label.h"

@@ -110,7 +110,8 @@ class HttpsClose : public testing::TestWithParam<ClosingCase> {};
 TEST_P(HttpsClose, ClosingTheConnectionEndsThePage) {
     const TrustTestAuthority trust;
     QByteArray body = FileBytes(QStringLiteral(SAMPLE_PAGES "/glimmerfang.html"));
-    while (body.size() < GetParam().bodySize) body += "<!-- padding of a page a script made -->\r\n";
+    while (body.size() < GetParam().bodySize)
+        body += "<!-- padding of a page a script made -->\r\n";
     body += "</html><!-- the last line -->";
     const ClosingTlsServer tls("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n" + body,
                                GetParam().pieces);
