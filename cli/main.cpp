@@ -3,6 +3,7 @@
 // fields the window would show for each.
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <cmath>
@@ -44,7 +45,9 @@ const char kHelpTail[] =
     "or null), status (the final HTTP status; null for a saved page), profile (false when\n"
     "the page holds no player: no such player, or the site's layout changed) and error\n"
     "(null, or why the query failed; the fields are then null). In text a failed query's\n"
-    "block is its message. In CSV null is an empty cell, and a cell that would start with\n"
+    "block is its message. Each failure is also told on standard error, one line each\n"
+    "(--quiet leaves them out), so that it reaches the terminal while the records go to a\n"
+    "file or a pipe. In CSV null is an empty cell, and a cell that would start with\n"
     "=, +, -, @, a tab or a carriage return gets a leading apostrophe, so that a\n"
     "spreadsheet does not take a player's name for a formula.\n"
     "\n"
@@ -55,6 +58,26 @@ void Print(std::FILE* stream, const QByteArray& bytes) {
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
     std::fflush(stream);
 }
+
+// One failure on standard error, where it reaches the person while the records go to a file
+// or a pipe: "skorvik-cli: uid 1: Connection Failed."
+void TellFailure(const QString& what, const QString& message) {
+    Print(stderr, (QCoreApplication::applicationName() + QStringLiteral(": ") + what +
+                   QStringLiteral(": ") + message + u'\n')
+                      .toUtf8());
+}
+
+QString Described(const Query& query) { return KindName(query.kind) + u' ' + query.text; }
+
+QString CurrentErrorText() {
+    return QString::fromStdString(ErrorDisplayText(MessageOf(std::current_exception())));
+}
+
+// A list that could not be read: the option and file it came from, and why.
+struct UnreadableList {
+    QString what;
+    QString message;
+};
 
 int Usage(const QCommandLineParser& parser, const QString& problem) {
     Print(stderr, (problem + u'\n').toUtf8());
@@ -86,7 +109,8 @@ struct QueryOptions {
 };
 
 // The queries in command-line order: the parser gives each option's values in order, the
-// arguments say how the options interleave. Throws Exception when a list cannot be read.
+// arguments say how the options interleave. Throws UnreadableList when a list cannot be read,
+// and EAbort when Ctrl+C ends the wait for one on standard input.
 QList<Query> QueriesInOrder(const QCommandLineParser& parser, const QueryOptions& options,
                             const QStringList& arguments, const QStringList& valued) {
     struct Source {
@@ -107,10 +131,17 @@ QList<Query> QueriesInOrder(const QCommandLineParser& parser, const QueryOptions
         for (Source& source : sources) {
             if (!source.option.names().contains(option) || source.values.isEmpty()) continue;
             const QString value = source.values.takeFirst();
-            if (source.list)
-                queries += ListedQueries(ReadInput(value), source.kind);
-            else
+            if (!source.list) {
                 queries.append({source.kind, value});
+                continue;
+            }
+            try {
+                queries += ListedQueries(ReadInput(value).Bytes(), source.kind);
+            } catch (const EAbort&) {
+                throw;
+            } catch (...) {
+                throw UnreadableList{option + u' ' + value, CurrentErrorText()};
+            }
         }
     }
     return queries;
@@ -128,9 +159,11 @@ QByteArray FetchBody(TNMHTTP& http, QueryMode mode, const QString& typed) {
 QueryRecord Run(const Query& query, TNMHTTP& http) {
     QueryRecord record{query, {}, {}, {}};
     try {
+        InputBytes page;  // outlives the lines, which may refer to its mapping
         ResponseLines lines;
         if (query.kind == QueryKind::Page) {
-            lines.SetText(ReadInput(query.text));
+            page = ReadInput(query.text);
+            lines.SetText(page.Bytes());
         } else {
             const QueryMode mode =
                 query.kind == QueryKind::Name ? QueryMode::ByName : QueryMode::ByUid;
@@ -141,8 +174,7 @@ QueryRecord Run(const Query& query, TNMHTTP& http) {
     } catch (const EAbort&) {
         throw;
     } catch (...) {
-        record.error =
-            QString::fromStdString(ErrorDisplayText(MessageOf(std::current_exception())));
+        record.error = CurrentErrorText();
     }
     return record;
 }
@@ -159,7 +191,34 @@ QByteArray Formatted(Format format, const QueryRecord& record, bool first) {
     return (first ? "" : "\n") + RecordAsText(record);
 }
 
-// `pause` is the wait between two queries while it runs, so that Ctrl+C can end it.
+// The wait before query `number`, `pause` while it runs, so that Ctrl+C can end it. The progress
+// line counts the seconds left, so that a batch that paces itself does not look hung.
+void Wait(int ms, Progress& progress, qsizetype number, qsizetype count, const Query& next,
+          QEventLoop*& pause) {
+    QEventLoop wait;
+    const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
+    QTimer tick;
+    tick.setSingleShot(true);
+    tick.setTimerType(Qt::PreciseTimer);
+    const auto show = [&] {
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0) return;
+        progress.Show(
+            number, count,
+            QStringLiteral("waiting %1 s, then %2").arg((left + 999) / 1000).arg(Described(next)));
+        // The next whole second left.
+        tick.start(static_cast<int>(left % 1000 == 0 ? 1000 : left % 1000));
+    };
+    if (progress.On()) {
+        QObject::connect(&tick, &QTimer::timeout, show);
+        show();
+    }
+    pause = &wait;
+    QTimer::singleShot(ms, &wait, &QEventLoop::quit);
+    wait.exec();
+    pause = nullptr;
+}
+
 int RunBatch(const Batch& batch, TNMHTTP& http, QEventLoop*& pause) {
     Progress progress(!batch.quiet && batch.queries.size() > 1);
     if (batch.format == Format::Csv) Print(stdout, CsvHeader());
@@ -167,15 +226,10 @@ int RunBatch(const Batch& batch, TNMHTTP& http, QEventLoop*& pause) {
     bool missing = false;
     for (qsizetype i = 0; i < batch.queries.size(); ++i) {
         const Query& query = batch.queries[i];
-        if (i > 0 && batch.delayMs > 0 && !Interrupt::Requested()) {
-            QEventLoop wait;
-            pause = &wait;
-            QTimer::singleShot(batch.delayMs, &wait, &QEventLoop::quit);
-            wait.exec();
-            pause = nullptr;
-        }
+        if (i > 0 && batch.delayMs > 0 && !Interrupt::Requested())
+            Wait(batch.delayMs, progress, i + 1, batch.queries.size(), query, pause);
         if (Interrupt::Requested()) return kExitInterrupted;
-        progress.Show(i + 1, batch.queries.size(), KindName(query.kind) + u' ' + query.text);
+        progress.Show(i + 1, batch.queries.size(), Described(query));
         QueryRecord record;
         try {
             record = Run(query, http);
@@ -184,6 +238,7 @@ int RunBatch(const Batch& batch, TNMHTTP& http, QEventLoop*& pause) {
         }
         progress.Clear();
         Print(stdout, Formatted(batch.format, record, i == 0));
+        if (record.error && !batch.quiet) TellFailure(Described(query), *record.error);
         failed = failed || record.error;
         missing = missing || !record.HoldsProfile();
     }
@@ -212,8 +267,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption csv(
         QStringLiteral("csv"),
         QStringLiteral("Print a CSV table (RFC 4180, UTF-8), header first."));
-    const QCommandLineOption quiet(QStringLiteral("quiet"),
-                                   QStringLiteral("Show no progress line on a terminal."));
+    const QCommandLineOption quiet(
+        QStringLiteral("quiet"),
+        QStringLiteral("Show no progress line on a terminal, and tell no failure on standard "
+                       "error (the records and the exit status still tell)."));
     parser.addOptions(queryOptions.All());
     parser.addOptions({delay, json, csv, quiet});
     const QCommandLineOption help = parser.addHelpOption();
@@ -265,9 +322,11 @@ int main(int argc, char** argv) {
         batch.queries = QueriesInOrder(parser, queryOptions, app.arguments(), valued);
     } catch (const EAbort&) {
         return kExitInterrupted;
+    } catch (const UnreadableList& list) {
+        if (!batch.quiet) TellFailure(list.what, list.message);
+        return kExitUsage;
     } catch (...) {
-        return Usage(parser,
-                     QString::fromStdString(ErrorDisplayText(MessageOf(std::current_exception()))));
+        return Usage(parser, CurrentErrorText());
     }
     if (batch.queries.isEmpty()) {
         return Usage(parser, QStringLiteral("No query: give --name, --uid, --page, --names-from "

@@ -10,6 +10,7 @@ public:
     explicit Progress(bool wanted);
     ~Progress();
 
+    bool On() const noexcept { return on_; }
     void Show(qsizetype number, qsizetype count, const QString& what);
     void Clear();
 

@@ -290,7 +290,8 @@ const ProgressCase kProgressCases[] = {
 };
 
 // Standard error of a run, on a pseudo-terminal when asked.
-QByteArray StandardError(const QStringList& arguments, bool terminal, QByteArray& out) {
+QByteArray StandardError(const QStringList& arguments, bool terminal, QByteArray& out,
+                         int exitCode = 0) {
     int master = -1;
     int slave = -1;
     QProcess cli;
@@ -300,7 +301,7 @@ QByteArray StandardError(const QStringList& arguments, bool terminal, QByteArray
     }
     cli.start(CliPath(), arguments);
     EXPECT_TRUE(cli.waitForFinished(60'000));
-    EXPECT_EQ(cli.exitCode(), 0);
+    EXPECT_EQ(cli.exitCode(), exitCode);
     out = cli.readAllStandardOutput();
     if (!terminal) return cli.readAllStandardError();
     close(slave);
@@ -335,5 +336,47 @@ TEST_P(CliProgressTest, ProgressLineOnlyForABatchOnATerminal) {
 
 INSTANTIATE_TEST_SUITE_P(StandardError, CliProgressTest, testing::ValuesIn(kProgressCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A failure's line starts on a line of its own: the progress line is wiped first, and the
+// next query's progress comes after the failure's line has ended.
+TEST(CliSiteTest, FailureLineOnATerminalReplacesTheProgressLine) {
+    QByteArray out;
+    const QByteArray err =
+        StandardError({"--uid", "10234", "--name", "Wanderer", "--uid", "20517"}, true, out, 1);
+    // The terminal ends a line with CR LF.
+    const QByteArray line = "\r\x1b[Kskorvik-cli: name Wanderer: Connection Failed.\r\n";
+    const qsizetype failure = err.indexOf(line);
+    EXPECT_GT(failure, err.indexOf("[2/3] name Wanderer")) << err.toStdString();
+    EXPECT_GT(err.indexOf("[3/3] uid 20517"), failure) << err.toStdString();
+    EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+    EXPECT_FALSE(out.contains("skorvik-cli:"));
+}
+
+// A batch that paces itself shows, second by second, how long it waits and for what.
+TEST(CliSiteTest, ProgressLineCountsDownTheDelay) {
+    QByteArray out;
+    const QByteArray err =
+        StandardError({"--uid", "10234", "--uid", "20517", "--delay", "1.5"}, true, out);
+    const qsizetype first = err.indexOf("[2/2] waiting 2 s, then uid 20517");
+    const qsizetype second = err.indexOf("[2/2] waiting 1 s, then uid 20517");
+    EXPECT_GT(first, err.indexOf("[1/2] uid 10234")) << err.toStdString();
+    EXPECT_GT(second, first) << err.toStdString();
+    EXPECT_GT(err.lastIndexOf("[2/2] uid 20517"), second) << err.toStdString();
+    // Quiet, there is no line to count on.
+    EXPECT_EQ(
+        StandardError({"--uid", "10234", "--uid", "20517", "--delay", "1.5", "--quiet"}, true, out),
+        QByteArray());
+}
+
+// A list from a pipe that brings it in pieces is read to its end, a name split between two.
+TEST(CliSiteTest, NamesFromStandardInputInPiecesAreAllLookedUp) {
+    const CliRun run =
+        RunCliInPieces({"--names-from", "-", "--json"}, {"Glimmer", "fang\nSnow Le", "opard\n"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QList<QByteArray> lines = run.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2) << run.out.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(lines[0]).object().value("uid"), QJsonValue("10234"));
+    EXPECT_EQ(QJsonDocument::fromJson(lines[1]).object().value("uid"), QJsonValue("40961"));
+}
 
 }  // namespace

@@ -1,6 +1,12 @@
 // skorvik-cli on saved pages and on its command line: nothing here reaches a server.
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -111,6 +117,9 @@ TEST(CliTest, FailedQueryIsARecordWithItsMessage) {
     const CliRun text = RunCli({"--page", "/nonexistent/page.html"});
     EXPECT_EQ(text.exitCode, 1);
     EXPECT_EQ(text.out, "Cannot read /nonexistent/page.html: No such file or directory.\n");
+    EXPECT_EQ(text.err,
+              "skorvik-cli: page /nonexistent/page.html: Cannot read "
+              "/nonexistent/page.html: No such file or directory.\n");
 
     const CliRun json = RunCli(
         {"--json", "--page", "/nonexistent/page.html", "--page", SamplePagePath("vasya.html")});
@@ -126,27 +135,123 @@ TEST(CliTest, FailedQueryIsARecordWithItsMessage) {
     EXPECT_EQ(JsonRecord(lines[1]).value("uid").toString(), QStringLiteral("20517"));
 }
 
+// A page from a pipe that brings it in pieces, with pauses between, is read to its end: the
+// pieces split the page inside a line, inside a marker, and about the reader's first buffer.
+TEST(CliTest, PageFromStandardInputInPiecesIsReadToItsEnd) {
+    // The player's rows last, after filler, so that a page cut short holds no player.
+    const QByteArray page =
+        QByteArray("<!-- filler -->\r\n").repeated(8000) + SamplePage("snowleopard.html");
+    const qsizetype marker = page.indexOf("UID:");
+    ASSERT_GT(marker, 64 * 1024);
+    const QList<QList<QByteArray>> splits = {
+        {page.first(1), page.sliced(1)},
+        {page.first(marker + 2), page.sliced(marker + 2)},
+        {page.first(64 * 1024 - 1), page.sliced(64 * 1024 - 1, 2), page.sliced(64 * 1024 + 1)},
+    };
+    const CliRun whole = RunCli({"--page", "-", "--json"}, page);
+    ASSERT_EQ(whole.exitCode, 0);
+    for (const QList<QByteArray>& pieces : splits) {
+        SCOPED_TRACE(pieces.front().size());
+        const CliRun run = RunCliInPieces({"--page", "-", "--json"}, pieces);
+        EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+        EXPECT_EQ(run.out, whole.out);
+    }
+}
+
+// Whether `pid` has a handler for `signal`, from the kernel's view of it.
+bool Catches(pid_t pid, int signal) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return (line.sliced(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    }
+    return false;
+}
+
+// Ctrl+C typed while a list is being typed in ends the run at once with 130, the list and its
+// queries left.
+TEST(CliTest, CtrlCWhileAListIsTypedOnATerminalEndsWith130) {
+    int terminal = -1;
+    const QByteArray cli = CliPath().toLocal8Bit();
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        execl(cli.constData(), cli.constData(), "--names-from", "-", "--json",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const auto type = [terminal](const char* text) {
+        EXPECT_EQ(write(terminal, text, strlen(text)), static_cast<ssize_t>(strlen(text)));
+    };
+    // The keys go in once the program listens for Ctrl+C, as a person types after it started.
+    for (QDeadlineTimer deadline(10'000); !Catches(child, SIGINT) && !deadline.hasExpired();)
+        usleep(10'000);
+    usleep(200'000);
+    type("Glimmerfang\n");
+    usleep(300'000);
+    type("Snow Le");
+    usleep(300'000);
+    type("\x03");  // the terminal's interrupt character
+    int status = 0;
+    pid_t ended = 0;
+    // A bound far beyond an immediate end, not a speed: without it the run waits for ever.
+    for (QDeadlineTimer deadline(10'000); ended == 0 && !deadline.hasExpired(); usleep(10'000))
+        ended = waitpid(child, &status, WNOHANG);
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    QByteArray screen;
+    char buffer[4096];
+    for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;)
+        screen.append(buffer, got);
+    close(terminal);
+    ASSERT_EQ(ended, child) << "still running after Ctrl+C";
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_FALSE(screen.contains("\"query\"")) << screen.toStdString();
+}
+
 struct ExitCase {
     const char* name;
     QStringList arguments;
     int exitCode;
-    const char* errContains;
+    const char* errContains;  // for a run that prints records: all of standard error
     const char* outContains = "";
 };
 
 const ExitCase kExitCases[] = {
     {"no_query_is_a_usage_error", {}, 2, "No query"},
     {"empty_list_is_a_usage_error", {"--names-from", "/dev/null"}, 2, "No query"},
-    {"unreadable_list_is_a_usage_error", {"--uids-from", "/nonexistent/list"}, 2, "Cannot read"},
+    {"unreadable_list_is_a_usage_error",
+     {"--uids-from", "/nonexistent/list"},
+     2,
+     "skorvik-cli: uids-from /nonexistent/list: Cannot read /nonexistent/list: No such file or "
+     "directory.\n"},
     {"two_formats_are_a_usage_error", {"--page", "-", "--json", "--csv"}, 2, "--json and --csv"},
     {"standard_input_twice_is_a_usage_error", {"--names-from", "-", "--page", "-"}, 2, "only once"},
     {"negative_delay_is_a_usage_error", {"--page", "-", "--delay", "-1"}, 2, "--delay"},
+    // The delay's range is 0 to a day, both ends in, in milliseconds: a single query never waits.
+    {"delay_of_zero_is_taken", {"--page", "@PAGE@", "--delay", "0"}, 0, ""},
+    {"delay_of_a_day_is_taken", {"--page", "@PAGE@", "--delay", "86400"}, 0, ""},
+    {"delay_just_below_zero_is_a_usage_error", {"--page", "-", "--delay", "-0.001"}, 2, "--delay"},
+    {"delay_just_past_a_day_is_a_usage_error",
+     {"--page", "-", "--delay", "86400.001"},
+     2,
+     "--delay"},
     {"delay_that_is_no_number_is_a_usage_error", {"--page", "-", "--delay", "1s"}, 2, "--delay"},
     {"delay_past_a_day_is_a_usage_error", {"--page", "-", "--delay", "86401"}, 2, "--delay"},
     {"delay_without_value_is_a_usage_error", {"--page", "-", "--delay"}, 2, "Missing value"},
     {"unknown_option_is_a_usage_error", {"--nmae", "a"}, 2, "Unknown option"},
     {"stray_argument_is_a_usage_error", {"--uid", "1", "extra"}, 2, "Unexpected argument"},
-    {"text_without_windows_1251_form_fails", {"--name", "\xF0\x9F\x98\x80"}, 1, "", "cannot read"},
+    {"text_without_windows_1251_form_fails",
+     {"--name", "\xF0\x9F\x98\x80"},
+     1,
+     "skorvik-cli: name \xF0\x9F\x98\x80: The name or UID holds characters that the ladder site "
+     "cannot read (only Latin and Cyrillic letters, digits and common signs can be sent)\n",
+     "cannot read"},
+    {"help_tells_where_failures_go", {"--help"}, 0, "", "also told on standard error"},
     {"version_is_the_project_version", {"--version"}, 0, "", "skorvik-cli " SKORVIK_VERSION "\n"},
     {"help_tells_of_the_formula_guard", {"--help"}, 0, "", "leading apostrophe"},
     {"help_tells_the_exit_statuses", {"--help"}, 0, "", "130 interrupted"},
@@ -158,15 +263,39 @@ class CliExitTest : public testing::TestWithParam<ExitCase> {};
 
 TEST_P(CliExitTest, ExitsWithItsStatus) {
     const ExitCase& c = GetParam();
-    const CliRun run = RunCli(c.arguments);
+    QStringList arguments = c.arguments;
+    arguments.replaceInStrings(QStringLiteral("@PAGE@"), SamplePagePath("vasya.html"));
+    const CliRun run = RunCli(arguments);
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_TRUE(run.err.contains(c.errContains)) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(c.outContains)) << run.out.toStdString();
-    // A usage error prints no record, and a record never goes to standard error.
+    // A usage error prints no record, and a record never goes to standard error: a failed
+    // query is told there in one line of its own.
     if (c.exitCode == 2) {
         EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
     } else {
-        EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+        EXPECT_EQ(run.err, c.errContains);
+    }
+}
+
+// A list that cannot be read is told as a failed query is, in every format; --quiet keeps it to
+// the exit status.
+TEST(CliTest, UnreadableListIsToldOnStandardErrorUnlessQuiet) {
+    for (const QStringList& format : {QStringList(), QStringList{"--json"}, QStringList{"--csv"}}) {
+        SCOPED_TRACE(format.join(u' ').toStdString());
+        const QStringList arguments =
+            QStringList{"--page", SamplePagePath("vasya.html"), "--names-from", "/nonexistent/a"} +
+            format;
+        const CliRun told = RunCli(arguments);
+        EXPECT_EQ(told.exitCode, 2);
+        EXPECT_EQ(told.out, QByteArray());
+        EXPECT_EQ(told.err,
+                  "skorvik-cli: names-from /nonexistent/a: Cannot read /nonexistent/a: "
+                  "No such file or directory.\n");
+        const CliRun quiet = RunCli(arguments + QStringList{"--quiet"});
+        EXPECT_EQ(quiet.exitCode, 2);
+        EXPECT_EQ(quiet.out, QByteArray());
+        EXPECT_EQ(quiet.err, QByteArray());
     }
 }
 

@@ -1,0 +1,175 @@
+// A page over https that ends when the server closes the connection, as an HTTP/1.0 server
+// ends a page it did not measure; and the installed program over https, which finds its TLS
+// module where it was installed.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "platform/http/nm_http.h"
+#include "run_cli.h"
+#include "support/http_fetch.h"
+#include "support/scripted_server.h"
+
+namespace {
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Trusts the test's authority, on top of the system's trust store, for one test.
+class TrustTestAuthority {
+public:
+    TrustTestAuthority() : saved_(QSslConfiguration::defaultConfiguration()) {
+        QSslConfiguration trusting = saved_;
+        trusting.addCaCertificates(QSslCertificate::fromPath(QStringLiteral(TLS_RUN "/ca.pem")));
+        QSslConfiguration::setDefaultConfiguration(trusting);
+    }
+    ~TrustTestAuthority() { QSslConfiguration::setDefaultConfiguration(saved_); }
+
+private:
+    QSslConfiguration saved_;
+};
+
+// An https server on this thread with the test's certificate for localhost. To each request it
+// sends `answer` in `pieces` (the last piece with the close right behind it, 100 ms between
+// two) and then closes: the TLS close, then the TCP one. No Content-Length tells the end.
+class ClosingTlsServer {
+public:
+    ClosingTlsServer(QByteArray answer, int pieces) : answer_(std::move(answer)), pieces_(pieces) {
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setLocalCertificate(
+            QSslCertificate(FileBytes(QStringLiteral(TLS_RUN "/localhost.pem"))));
+        configuration.setPrivateKey(
+            QSslKey(FileBytes(QStringLiteral(TLS_RUN "/localhost.key")), QSsl::Ec));
+        server_.setSslConfiguration(configuration);
+        QObject::connect(&server_, &QTcpServer::pendingConnectionAvailable, [this] {
+            while (auto* socket = qobject_cast<QSslSocket*>(server_.nextPendingConnection()))
+                serve(socket);
+        });
+        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost));
+    }
+
+    quint16 port() const { return server_.serverPort(); }
+
+private:
+    void serve(QSslSocket* socket) {
+        auto* request = new QByteArray;
+        QObject::connect(socket, &QObject::destroyed, [request] { delete request; });
+        QObject::connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+        QObject::connect(socket, &QSslSocket::readyRead, socket, [this, socket, request] {
+            const bool whole = request->contains("\r\n\r\n");
+            *request += socket->readAll();
+            if (!whole && request->contains("\r\n\r\n")) send(socket, 0);
+        });
+    }
+
+    void send(QSslSocket* socket, int piece) {
+        const qsizetype size = answer_.size() / pieces_ + 1;
+        socket->write(answer_.mid(piece * size, size));
+        if (piece + 1 < pieces_) {
+            QTimer::singleShot(100, socket, [this, socket, piece] { send(socket, piece + 1); });
+            return;
+        }
+        socket->disconnectFromHost();
+    }
+
+    QSslServer server_;
+    QByteArray answer_;
+    int pieces_;
+};
+
+struct ClosingCase {
+    const char* name;
+    qsizetype bodySize;
+    int pieces;
+};
+
+void PrintTo(const ClosingCase& c, std::ostream* os) { *os << c.name; }
+
+const ClosingCase kClosing[] = {
+    {"small_page_with_the_close_right_behind_it", 2000, 1},
+    {"page_of_many_records_in_pieces", 600 * 1024, 3},
+};
+
+class HttpsClose : public testing::TestWithParam<ClosingCase> {};
+
+// The close ends the page, which is whole: its last bytes, which come with the close, included.
+TEST_P(HttpsClose, ClosingTheConnectionEndsThePage) {
+    const TrustTestAuthority trust;
+    QByteArray body = FileBytes(QStringLiteral(SAMPLE_PAGES "/glimmerfang.html"));
+    while (body.size() < GetParam().bodySize)
+        body += "<!-- padding of a page a script made -->\r\n";
+    body += "</html><!-- the last line -->";
+    const ClosingTlsServer tls("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n" + body,
+                               GetParam().pieces);
+    const ScriptedServer plain({OneAnswer("HTTP/1.0 302 Found\r\nLocation: https://localhost:" +
+                                          QByteArray::number(tls.port()) + "/page\r\n\r\n")});
+    TNMHTTP http;
+    http.TimeOut = 10'000;
+    const GetOutcome out = RecordGet(http, plain.url(QStringLiteral("/")));
+    EXPECT_EQ(out.error, QString());
+    EXPECT_EQ(out.successes, 1);
+    EXPECT_EQ(out.body.size(), body.size());
+    EXPECT_TRUE(out.body == body) << "the page differs";
+    EXPECT_EQ(http.Status(), 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, HttpsClose, testing::ValuesIn(kClosing),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+#ifdef SKORVIK_ROUTES_LADDER
+
+// Installed, the TLS module lives in the library folder, not beside the program: the program
+// must find it there on the first https hop. Its site is fixed when it is built; a preloaded
+// library sends its connections to the TLS site's plain server, which redirects to https. The
+// program trusts the system's store alone, which does not know the test's authority: the
+// certificate's refusal shows that the module was loaded and the handshake ran, where a
+// program without its module says that it cannot speak https.
+TEST(InstalledHttps, TheInstalledProgramFollowsARedirectToHttps) {
+    QTemporaryDir prefix;
+    ASSERT_TRUE(prefix.isValid());
+    QProcess install;
+    install.start(QStringLiteral("cmake"), {"--install", BUILD_DIR, "--prefix", prefix.path()});
+    ASSERT_TRUE(install.waitForFinished(120'000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+    const QString program = prefix.filePath(QStringLiteral("bin/skorvik-cli"));
+    ASSERT_TRUE(QFile::exists(program));
+    QStringList modules;
+    for (QDirIterator it(prefix.path(), {"skorvik_tls*"}, QDir::Files | QDir::System,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        modules += QDir(prefix.path()).relativeFilePath(it.next());
+    }
+    ASSERT_EQ(modules.size(), 1) << modules.join(u' ').toStdString();
+    EXPECT_FALSE(modules.front().startsWith(QStringLiteral("bin/")));
+
+    QProcess cli;
+    cli.setProcessEnvironment(RoutedEnvironment({TLS_PLAIN_PORT}));
+    cli.start(program, {"--name", "Glimmerfang", "--json"});
+    ASSERT_TRUE(cli.waitForFinished(60'000));
+    const QByteArray err = cli.readAllStandardError();
+    const QJsonObject record = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
+    EXPECT_EQ(cli.exitCode(), 1) << err.toStdString();
+    const QString error = record.value("error").toString();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("The ladder site's certificate was refused: ")))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("issuer certificate"), Qt::CaseInsensitive))
+        << error.toStdString();
+}
+
+#endif
+
+}  // namespace
