@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -101,7 +102,7 @@ QWidget* Build(const form::ControlRow& row, QWidget* window, const Made& made) {
     QWidget* control = MakeControl(row, parent);
     control->setObjectName(FromUtf8(row.name));
     control->setGeometry(row.left, row.top, row.width, row.height);
-    if (!(row.font == form::kMainFormWindow.font)) control->setFont(FormFont(row.font));
+    if (row.font != form::kMainFormWindow.font) control->setFont(FormFont(row.font));
     SetTextColour(control, row.colour);
     // A label sizes itself to its caption.
     if (auto* label = qobject_cast<TLabel*>(control)) label->SetCaption(FromUtf8(row.caption));

@@ -2,9 +2,8 @@
 // Windows (or under Wine), where the code page is the system's.
 #ifdef _WIN32
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <optional>
 #include <string>

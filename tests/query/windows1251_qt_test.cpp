@@ -43,9 +43,9 @@ TEST(Windows1251QtTest, EveryCharacterEncodesAsQtEncodesIt) {
 
 // Qt would hand a lone surrogate on as "?"; the crossing keeps it refused.
 TEST(Windows1251QtTest, LoneSurrogatesAreRefused) {
-    for (const QString& text : {QStringLiteral("Vasya") + QChar(0xD83D),
-                                QChar(0xDC00) + QStringLiteral("Vasya"),
-                                QStringLiteral("a") + QChar(0xDBFF) + QStringLiteral("b")}) {
+    for (const QString& text :
+         {QStringLiteral("Vasya") + QChar(0xD83D), QChar(0xDC00) + QStringLiteral("Vasya"),
+          QStringLiteral("a") + QChar(0xDBFF) + QStringLiteral("b")}) {
         EXPECT_FALSE(EncodeWindows1251(qt_text::ToUtf8(text)));
     }
     EXPECT_EQ(qt_text::ToUtf8(QStringLiteral("Вася\U0001F600")), "Вася\U0001F600");
