@@ -4,6 +4,7 @@
 //   bench_write_page SIZE FILE
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "page_generator.h"
 
@@ -12,10 +13,9 @@ int main(int argc, char** argv) {
         std::fputs("usage: bench_write_page SIZE FILE\n", stderr);
         return 2;
     }
-    const QByteArray page = GeneratedProfilePage(std::atoll(argv[1]));
+    const std::string page = GeneratedProfilePage(std::strtoull(argv[1], nullptr, 10));
     std::FILE* file = std::fopen(argv[2], "wb");
     if (!file) return 1;
-    const bool written = std::fwrite(page.constData(), 1, static_cast<size_t>(page.size()), file) ==
-                         static_cast<size_t>(page.size());
+    const bool written = std::fwrite(page.data(), 1, page.size(), file) == page.size();
     return std::fclose(file) == 0 && written ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <string_view>
 
 // The whole of a file, or of standard input for "-". A regular file is mapped, not copied:
 // Bytes() then refers to the mapping, which lasts as long as this object, so a copy taken of
@@ -14,6 +15,9 @@ public:
     ~InputBytes();
 
     const QByteArray& Bytes() const noexcept { return bytes_; }
+    std::string_view View() const noexcept {
+        return {bytes_.constData(), static_cast<size_t>(bytes_.size())};
+    }
 
 private:
     friend InputBytes ReadInput(const QString& path);
