@@ -85,9 +85,13 @@ void TMainForm::CenterOnDesktop() {
     move(left, top);
 }
 
-void TMainForm::NMHTTP1Failure(CmdType) { Memo1->SetText(NMHTTP1->Body()); }
+void TMainForm::NMHTTP1Failure(CmdType) {
+    Memo1->SetText(QByteArray::fromStdString(NMHTTP1->Body()));
+}
 
-void TMainForm::NMHTTP1Success(CmdType) { Memo1->SetText(NMHTTP1->Body()); }
+void TMainForm::NMHTTP1Success(CmdType) {
+    Memo1->SetText(QByteArray::fromStdString(NMHTTP1->Body()));
+}
 
 void TMainForm::UserNameUIDEditKeyPress(QObject*, char& Key) {
     if (Key == kCarriageReturn) LadderInfo->click();
@@ -96,7 +100,7 @@ void TMainForm::UserNameUIDEditKeyPress(QObject*, char& Key) {
 void TMainForm::LadderInfoClick(QObject*) {
     const QueryMode mode = UserNameRB->isChecked() ? QueryMode::ByName : QueryMode::ByUid;
     Edit1->setText(RequestAddress(mode, UserNameUIDEdit->text(), LadderHost()));
-    NMHTTP1->Get(Edit1->text());
+    NMHTTP1->Get(Edit1->text().toStdString());
     const QByteArray noCountry = EncodeWindows1251(Label18->Caption()).value_or(QByteArray());
     ShowProfile(ParseProfilePage(Memo1->Lines(), noCountry));
 }

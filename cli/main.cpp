@@ -14,7 +14,7 @@
 #include "cli/progress.h"
 #include "cli/queries.h"
 #include "core/exception.h"
-#include "platform/http/nm_http.h"
+#include "platform/qt/http/nm_http.h"
 #include "query/ladder_address.h"
 #include "query/ladder_host.h"
 #include "query/profile_parser.h"
@@ -119,8 +119,9 @@ QList<Query> QueriesInOrder(const QCommandLineParser& parser, const QueryOptions
 QByteArray FetchBody(TNMHTTP& http, QueryMode mode, const QString& typed) {
     QByteArray body;
     // An error status still brings a page, and the window parses it like any other.
-    http.OnSuccess = http.OnFailure = [&](CmdType) { body = http.Body(); };
-    http.Get(RequestAddress(mode, typed, LadderHost()));
+    http.OnSuccess =
+        http.OnFailure = [&](CmdType) { body = QByteArray::fromStdString(http.Body()); };
+    http.Get(RequestAddress(mode, typed, LadderHost()).toStdString());
     return body;
 }
 

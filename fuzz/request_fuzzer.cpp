@@ -77,9 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(QByteArray::fromPercentEncoding(value) ==
                bytes->first(std::min(room, bytes->size())));
 
-    const HttpUrl url = HttpUrl::parse(address.toUtf8());
-    FUZZ_CHECK(url.hostText == host.toLatin1());
-    FUZZ_CHECK(url.path == prefix.sliced(7 + host.size()).toLatin1() + value);
+    const QByteArray utf8 = address.toUtf8();
+    const HttpUrl url = HttpUrl::parse(std::string_view(utf8.constData(), size_t(utf8.size())));
+    FUZZ_CHECK(url.hostText == host.toLatin1().toStdString());
+    FUZZ_CHECK(url.path == (prefix.sliced(7 + host.size()).toLatin1() + value).toStdString());
     CheckRequestShape(url);
     return 0;
 }
