@@ -117,12 +117,11 @@ QList<Query> QueriesInOrder(const QCommandLineParser& parser, const QueryOptions
 }
 
 QByteArray FetchBody(TNMHTTP& http, QueryMode mode, const QString& typed) {
-    QByteArray body;
+    std::string body;
     // An error status still brings a page, and the window parses it like any other.
-    http.OnSuccess =
-        http.OnFailure = [&](CmdType) { body = QByteArray::fromStdString(http.Body()); };
+    http.OnSuccess = http.OnFailure = [&](CmdType) { body = http.Body(); };
     http.Get(RequestAddress(mode, typed, LadderHost()).toStdString());
-    return body;
+    return QByteArray::fromStdString(body);
 }
 
 // One query's record; EAbort (Ctrl+C) goes on to the caller, any other failure is recorded.

@@ -2,12 +2,20 @@
 
 #include <algorithm>
 #include <charconv>
+#include <new>
 
 #include "core/exception.h"
 #include "http/digits.h"
 #include "http/text.h"
 
 namespace {
+
+// A body of unknown length gets room for the largest one taken, up to this: the room costs
+// address space only until the page fills it, where a string that doubled would copy the
+// page each time it grew, half of the largest page in one step.
+constexpr std::int64_t kBodyRoom = std::int64_t{64} * 1024 * 1024;
+// A body this small gives back the room it left unused when it is handed over.
+constexpr std::size_t kSmallBody = 1024 * 1024;
 
 std::string_view firstLine(std::string_view header) {
     std::string_view line = header.substr(0, header.find('\n'));
@@ -24,7 +32,8 @@ int statusOf(std::string_view header) {
         line = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
         if (field.empty() || ++seen < 2) continue;
         int status = 0;
-        const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), status);
+        const auto [end, error] =
+            std::from_chars(field.data(), field.data() + field.size(), status);
         return allDigits(field) && error == std::errc() && end == field.data() + field.size()
                    ? status
                    : 0;
@@ -69,6 +78,17 @@ void HttpResponseReader::finish() {
         throw ESockError("The ladder site closed the connection before the whole page had come");
 }
 
+std::string HttpResponseReader::takeBody() noexcept {
+    if (body_.size() <= kSmallBody && body_.capacity() - body_.size() > kSmallBody) {
+        try {
+            body_.shrink_to_fit();
+        } catch (const std::bad_alloc&) {
+            // It keeps its room.
+        }
+    }
+    return std::move(body_);
+}
+
 std::string HttpResponseReader::field(std::string_view name) const {
     const std::vector<std::string_view> values = fields(name);
     return values.empty() ? std::string() : std::string(values.front());
@@ -105,8 +125,8 @@ void HttpResponseReader::takeHeaderLine(std::string_view part) {
 }
 
 // A length the server announces ends the body there; one that cannot be read, or two that
-// differ, leave the body to end with the connection. A length within the cap sizes the body at
-// once, so that a large page is never moved while it grows.
+// differ, leave the body to end with the connection. The body's room is set aside at once, so
+// that a large page is never moved while it grows.
 void HttpResponseReader::endHeader() {
     inBody_ = true;
     body_.clear();
@@ -115,13 +135,15 @@ void HttpResponseReader::endHeader() {
         expected_ = 0;
         return;
     }
+    const std::int64_t room = std::clamp<std::int64_t>(maxBodySize_, 0, kBodyRoom);
     const std::vector<std::string_view> lengths = fields("Content-Length");
-    if (lengths.empty()) return;
+    if (lengths.empty()) return body_.reserve(static_cast<std::size_t>(room));
     const std::string_view length = lengths.front();
-    if (!allDigits(length) || length.size() > 18) return;
+    if (!allDigits(length) || length.size() > 18)
+        return body_.reserve(static_cast<std::size_t>(room));
     if (std::any_of(lengths.begin(), lengths.end(),
                     [&](std::string_view l) { return l != length; }))
-        return;
+        return body_.reserve(static_cast<std::size_t>(room));
     std::from_chars(length.data(), length.data() + length.size(), expected_);
     if (expected_ <= maxBodySize_) body_.reserve(static_cast<std::size_t>(expected_));
 }

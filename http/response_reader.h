@@ -26,8 +26,9 @@ public:
     // Status line and header lines with their line ends, the empty line left out.
     const std::string& header() const noexcept { return header_; }
     const std::string& body() const noexcept { return body_; }
-    // Hands the body over without a copy; the reader holds none afterwards.
-    std::string takeBody() noexcept { return std::move(body_); }
+    // Hands the body over; the reader holds none afterwards. Only a small body is copied, to
+    // give back the room it did not use.
+    std::string takeBody() noexcept;
     bool inBody() const noexcept { return inBody_; }
     // The whole body has come although the server may keep the connection open: as much as
     // the Content-Length said, or none for a 204 or 304. Bytes past that length are dropped.

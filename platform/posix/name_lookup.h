@@ -13,5 +13,4 @@ std::vector<SocketAddress> resolveHost(const std::string& asciiName);
 // Resolves on a thread of the program's own that nothing waits for, so that a resolver that
 // never answers cannot hold the process once its window has closed, and calls `answer` with
 // the addresses on that thread. Throws ESockError when no thread can be started.
-void resolveOnThread(std::string asciiName,
-                     std::function<void(std::vector<SocketAddress>)> answer);
+void resolveOnThread(std::string asciiName, std::function<void(std::vector<SocketAddress>)> answer);

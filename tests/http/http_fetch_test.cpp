@@ -97,7 +97,11 @@ const std::string kRequest =
     "\r\n";
 
 TEST_F(Fetch, APlainHopGoesLookupConnectSendReceive) {
-    EXPECT_EQ(after([&] { fetch.start("http://ladder.example:8080/p", {300, 4096}); }, true),
+    EXPECT_EQ(after(
+                  [&] {
+                      fetch.start("http://ladder.example:8080/p", {300, 4096});
+                  },
+                  true),
               (Actions{"deadline 300", "lookup ladder.example"}));
     EXPECT_EQ(after([&] { fetch.lookedUp(2); }, true), (Actions{"deadline 300", "connect 0:8080"}));
     EXPECT_EQ(after([&] { fetch.connectResult(0); }, true),
@@ -136,20 +140,21 @@ TEST_P(FetchStatus, RedirectsOrEndsWithTheRightEvent) {
     EXPECT_EQ(last, c.follows ? "lookup ladder.example" : c.last);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FetchStatus,
-    testing::Values(StatusCase{"ok", 200, false, "success"},
-                    StatusCase{"just_below_299", 298, false, "success"},
-                    StatusCase{"status_299", 299, false, "failure"},
-                    StatusCase{"multiple_choices", 300, false, "failure"},
-                    StatusCase{"moved", 301, true, ""}, StatusCase{"found", 302, true, ""},
-                    StatusCase{"see_other", 303, true, ""},
-                    StatusCase{"not_modified", 304, false, "failure"},
-                    StatusCase{"use_proxy", 305, false, "failure"},
-                    StatusCase{"temporary", 307, true, ""}, StatusCase{"permanent", 308, true, ""},
-                    StatusCase{"not_found", 404, false, "failure"},
-                    StatusCase{"unreadable", 0, false, "success"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, FetchStatus,
+                         testing::Values(StatusCase{"ok", 200, false, "success"},
+                                         StatusCase{"just_below_299", 298, false, "success"},
+                                         StatusCase{"status_299", 299, false, "failure"},
+                                         StatusCase{"multiple_choices", 300, false, "failure"},
+                                         StatusCase{"moved", 301, true, ""},
+                                         StatusCase{"found", 302, true, ""},
+                                         StatusCase{"see_other", 303, true, ""},
+                                         StatusCase{"not_modified", 304, false, "failure"},
+                                         StatusCase{"use_proxy", 305, false, "failure"},
+                                         StatusCase{"temporary", 307, true, ""},
+                                         StatusCase{"permanent", 308, true, ""},
+                                         StatusCase{"not_found", 404, false, "failure"},
+                                         StatusCase{"unreadable", 0, false, "success"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Fetch, ARedirectWithoutAWebLocationIsTheFinalAnswer) {
     for (const char* location : {"", "Location: ftp://ladder.example/\r\n", "Location: \r\n"}) {
@@ -167,9 +172,9 @@ TEST_F(Fetch, FiveRedirectsAreFollowedAndASixthIsRefused) {
     for (int hop = 0; hop < 5; ++hop) {
         sendWhole();
         fetch.received(moved + std::to_string(hop));
-        EXPECT_EQ(after([&] { fetch.peerClosed(); }),
-                  (Actions{"keep 302 moved " + std::to_string(hop), "close",
-                           "lookup ladder.example"}));
+        EXPECT_EQ(
+            after([&] { fetch.peerClosed(); }),
+            (Actions{"keep 302 moved " + std::to_string(hop), "close", "lookup ladder.example"}));
     }
     sendWhole();
     fetch.received(moved + "5");
@@ -219,12 +224,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         AddressCase{"second_takes_it", {10061, 0}, "send " + kRequest},
         AddressCase{"refused_everywhere", {10061, 10061}, "error: Connection Failed"},
-        AddressCase{"unreachable_and_timed_out", {10051, 10060, 10065},
-                    "error: Connection Failed"},
-        AddressCase{"one_failure_among_other_errors", {10049, 10061, 10013},
-                    "error: Connection Failed"},
-        AddressCase{"other_errors_only_tell_the_last", {10049, 10013},
-                    "error: 10013: Permission denied"},
+        AddressCase{"unreachable_and_timed_out", {10051, 10060, 10065}, "error: Connection Failed"},
+        AddressCase{
+            "one_failure_among_other_errors", {10049, 10061, 10013}, "error: Connection Failed"},
+        AddressCase{
+            "other_errors_only_tell_the_last", {10049, 10013}, "error: 10013: Permission denied"},
         AddressCase{"unknown_number", {4}, "error: Unknown Error No. 4"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -54,7 +54,8 @@ HostLookup::HostLookup(QObject* context, const std::string& hostName, Done done)
         return;
     }
     // The resolver takes a name in its ASCII form; one that has none cannot be resolved.
-    const QByteArray name = QUrl::toAce(QString::fromUtf8(hostName.data(), qsizetype(hostName.size())));
+    const QByteArray name =
+        QUrl::toAce(QString::fromUtf8(hostName.data(), qsizetype(hostName.size())));
     if (name.isEmpty()) {
         post(shared_, {});
         return;

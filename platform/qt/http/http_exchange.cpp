@@ -53,13 +53,13 @@ void HttpExchange::perform(HttpFetch::Action& action) {
     switch (action.kind) {
         case Kind::LookUp:
             addresses_.clear();
-            lookup_ = std::make_unique<HostLookup>(
-                this, action.host, [this](std::vector<SocketAddress> found) {
-                    retiredTls_.clear();
-                    addresses_ = std::move(found);
-                    fetch_.lookedUp(addresses_.size());
-                    pump();
-                });
+            lookup_ = std::make_unique<HostLookup>(this, action.host,
+                                                   [this](std::vector<SocketAddress> found) {
+                                                       retiredTls_.clear();
+                                                       addresses_ = std::move(found);
+                                                       fetch_.lookedUp(addresses_.size());
+                                                       pump();
+                                                   });
             return;
         case Kind::Connect:
             return connectTo(action.address, action.port);
@@ -141,15 +141,15 @@ void HttpExchange::onWritable() {
 }
 
 void HttpExchange::onReadable() {
-    buffer_.resize(kReceiveChunk);
-    const TcpSocket::Transfer received = socket_.receive(buffer_.data(), buffer_.size());
+    if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kReceiveChunk);
+    const TcpSocket::Transfer received = socket_.receive(buffer_.get(), kReceiveChunk);
     if (received.error != 0) {
         if (isTransient(received.error)) return;
         fetch_.socketError(windowsSocketsNumber(received.error));
     } else if (received.bytes == 0) {
         fetch_.peerClosed();
     } else {
-        fetch_.received(std::string_view(buffer_).substr(0, received.bytes));
+        fetch_.received(std::string_view(buffer_.get(), received.bytes));
     }
     pump();
 }

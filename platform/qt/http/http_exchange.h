@@ -63,8 +63,8 @@ private:
     // Channels of earlier hops: one may be in the middle of its own signal when its hop ends,
     // so it goes only when the next hop's lookup answers, or with the exchange.
     std::vector<std::unique_ptr<TlsChannel>> retiredTls_;
-    int tlsSerial_ = 0;  // events of a retired channel are dropped
-    std::string buffer_;
+    int tlsSerial_ = 0;               // events of a retired channel are dropped
+    std::unique_ptr<char[]> buffer_;  // what one receive brings; never cleared before use
     QTimer deadline_;
     QEventLoop loop_;
     std::unique_ptr<HostLookup> lookup_;
