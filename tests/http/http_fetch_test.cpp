@@ -244,6 +244,7 @@ TEST_F(Fetch, ASendThatWouldBlockResumesOnTheNextReadyToSend) {
     fetch.lookedUp(1);
     take();
     EXPECT_EQ(after([&] { fetch.connectResult(0); }).back(), "send " + kRequest);
+    EXPECT_TRUE(after([&] { fetch.readyToSend(); }).empty()) << "the send is still out";
     EXPECT_TRUE(after([&] { fetch.sent(0); }).empty());
     EXPECT_EQ(after([&] { fetch.readyToSend(); }), (Actions{"send " + kRequest}));
     EXPECT_TRUE(after([&] { fetch.sent(10); }).empty());

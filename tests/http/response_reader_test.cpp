@@ -221,6 +221,18 @@ TEST_P(ReaderHeaderCap, HoldsAtExactlyOneMiB) {
 INSTANTIATE_TEST_SUITE_P(Table, ReaderHeaderCap, testing::ValuesIn(kHeaderCapCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Reader, ABodyCutShortOfItsLengthIsNoWholePage) {
+    HttpResponseReader reader(kNoCap);
+    reader.feed("HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhell");
+    try {
+        reader.finish();
+        FAIL() << "no error";
+    } catch (const ESockError& error) {
+        EXPECT_EQ(error.Message(),
+                  "The ladder site closed the connection before the whole page had come");
+    }
+}
+
 TEST(Reader, BodyExactlyAtTheCapIsAccepted) {
     HttpResponseReader reader(4);
     reader.feed("HTTP/1.0 200 OK\r\n\r\nabcd");
