@@ -86,15 +86,9 @@ void TMainForm::CenterOnDesktop() {
     move(left, top);
 }
 
-void TMainForm::NMHTTP1Failure(CmdType) {
-    // copies until the HTTP component hands its body over shared
-    Memo1->SetText(qt_text::ToStdString(NMHTTP1->Body()));
-}
+void TMainForm::NMHTTP1Failure(CmdType) { Memo1->SetText(NMHTTP1->SharedBody()); }
 
-void TMainForm::NMHTTP1Success(CmdType) {
-    // copies until the HTTP component hands its body over shared
-    Memo1->SetText(qt_text::ToStdString(NMHTTP1->Body()));
-}
+void TMainForm::NMHTTP1Success(CmdType) { Memo1->SetText(NMHTTP1->SharedBody()); }
 
 void TMainForm::UserNameUIDEditKeyPress(QObject*, char& Key) {
     if (Key == kCarriageReturn) LadderInfo->click();
@@ -104,7 +98,7 @@ void TMainForm::LadderInfoClick(QObject*) {
     const QueryMode mode = UserNameRB->isChecked() ? QueryMode::ByName : QueryMode::ByUid;
     Edit1->setText(qt_text::FromUtf8(
         RequestAddress(mode, qt_text::ToUtf8(UserNameUIDEdit->text()), LadderHost())));
-    NMHTTP1->Get(Edit1->text());
+    NMHTTP1->Get(qt_text::ToUtf8(Edit1->text()));
     const std::string noCountry =
         EncodeWindows1251(qt_text::ToUtf8(Label18->Caption())).value_or(std::string());
     ShowProfile(ParseProfilePage(Memo1->Lines(), noCountry));

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "platform/http/nm_http.h"
+#include "platform/qt/http/nm_http.h"
 
 class QGroupBox;
 class QLineEdit;

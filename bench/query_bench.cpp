@@ -1,13 +1,12 @@
 // Sequential GETs of one sample page over loopback, a new connection each: the program's HTTP
 // component against libcurl's easy interface, both asking for HTTP/1.0. The site comes from
 // SKORVIK_BENCH_SITE ("127.0.0.1:PORT", the sample site that bench/run starts).
-#include <QByteArray>
 #include <QCoreApplication>
-#include <QString>
+#include <cstddef>
 #include <cstdlib>
 #include <string>
 
-#include "platform/http/nm_http.h"
+#include "platform/qt/http/nm_http.h"
 #include "rows.h"
 
 #ifdef SKORVIK_BENCH_CURL
@@ -27,13 +26,12 @@ void BM_SkorvikGet(benchmark::State& state) {
     const std::string url = SiteUrl();
     if (url.empty()) return state.SkipWithError("SKORVIK_BENCH_SITE is not set");
     TNMHTTP http;
-    qsizetype bytes = 0;
-    http.OnSuccess = [&](CmdType) { bytes = http.Body().size(); };
+    std::ptrdiff_t bytes = 0;
+    http.OnSuccess = [&](CmdType) { bytes = std::ptrdiff_t(http.Body().size()); };
     http.OnFailure = [&](CmdType) { bytes = -1; };
-    const QString address = QString::fromStdString(url);
     for (auto _ : state) {
         try {
-            http.Get(address);
+            http.Get(url);
         } catch (...) {
             return state.SkipWithError("the GET failed");
         }

@@ -16,7 +16,7 @@
 #include "cli/progress.h"
 #include "cli/queries.h"
 #include "core/exception.h"
-#include "platform/http/nm_http.h"
+#include "platform/qt/http/nm_http.h"
 #include "platform/qt/qt_text.h"
 #include "query/ladder_address.h"
 #include "query/ladder_host.h"
@@ -149,12 +149,11 @@ QList<Query> QueriesInOrder(const QCommandLineParser& parser, const QueryOptions
     return queries;
 }
 
-std::string FetchBody(TNMHTTP& http, QueryMode mode, const QString& typed) {
-    std::string body;
+std::shared_ptr<const std::string> FetchBody(TNMHTTP& http, QueryMode mode, const QString& typed) {
+    std::shared_ptr<const std::string> body;
     // An error status still brings a page, and the window parses it like any other.
-    // copies until the HTTP component hands its body over shared
-    http.OnSuccess = http.OnFailure = [&](CmdType) { body = qt_text::ToStdString(http.Body()); };
-    http.Get(qt_text::FromUtf8(RequestAddress(mode, qt_text::ToUtf8(typed), LadderHost())));
+    http.OnSuccess = http.OnFailure = [&](CmdType) { body = http.SharedBody(); };
+    http.Get(RequestAddress(mode, qt_text::ToUtf8(typed), LadderHost()));
     return body;
 }
 

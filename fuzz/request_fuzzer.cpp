@@ -83,9 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(QByteArray::fromPercentEncoding(QByteArray::fromStdString(value)).toStdString() ==
                bytes->substr(0, std::min(room, bytes->size())));
 
-    const HttpUrl url = HttpUrl::parse(QByteArray::fromStdString(address));
-    FUZZ_CHECK(url.hostText.toStdString() == host);
-    FUZZ_CHECK(url.path.toStdString() == prefix.substr(7 + host.size()) + value);
+    const HttpUrl url = HttpUrl::parse(address);
+    FUZZ_CHECK(url.hostText == host);
+    FUZZ_CHECK(url.path == prefix.substr(7 + host.size()) + value);
     CheckRequestShape(url);
     return 0;
 }

@@ -4,14 +4,14 @@
 #include <QList>
 
 #include "fuzz_check.h"
-#include "platform/http/http_request.h"
-#include "platform/http/http_url.h"
+#include "http/http_request.h"
+#include "http/http_url.h"
 
 // Every GET that goes out is a request line, the Host line, the two Accept lines and the
 // Content-type line, each ended by CR LF, then the empty line; no CR or LF stands inside a
 // line, the request line holds exactly two spaces and the Host line names the address's host.
 inline void CheckRequestShape(const HttpUrl& url) {
-    const QByteArray request = httpGetRequest(url);
+    const QByteArray request = QByteArray::fromStdString(httpGetRequest(url));
     FUZZ_CHECK(request.endsWith("\r\n\r\n"));
     const QList<QByteArray> lines = request.first(request.size() - 4).split('\n');
     FUZZ_CHECK(lines.size() == 5);
@@ -27,9 +27,9 @@ inline void CheckRequestShape(const HttpUrl& url) {
     const QByteArray first = lines[0].chopped(1);
     FUZZ_CHECK(first.count(' ') == 2);
     FUZZ_CHECK(first.startsWith("GET /") && first.endsWith(" HTTP/1.0"));
-    FUZZ_CHECK(first == "GET " + url.path + " HTTP/1.0");
-    FUZZ_CHECK(!url.hostText.isEmpty());
-    FUZZ_CHECK(lines[1] == "Host: " + url.hostText + "\r");
+    FUZZ_CHECK(first == "GET " + QByteArray::fromStdString(url.path) + " HTTP/1.0");
+    FUZZ_CHECK(!url.hostText.empty());
+    FUZZ_CHECK(lines[1] == "Host: " + QByteArray::fromStdString(url.hostText) + "\r");
     FUZZ_CHECK(lines[2] == "Accept: www/source, text/html, video/mpeg, image/jpeg, image/x-tiff\r");
     FUZZ_CHECK(lines[3] ==
                "Accept: image/x-rgb, image/x-xbm, image/gif, */*, application/postscript\r");

@@ -1,27 +1,30 @@
 // The bytes a server sends, cut into pieces of any size, into the reading of the status line,
 // the header and the body; and a redirect's Location on to the next request.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "core/exception.h"
 #include "fuzz_check.h"
-#include "platform/http/response_reader.h"
+#include "http/response_reader.h"
 #include "request_shape.h"
 
 namespace {
 
-constexpr qint64 kMaxBody = 8 * 1024;  // small caps, so that inputs of a few KiB reach them
-constexpr qint64 kMaxHeader = 2 * 1024;
+constexpr std::int64_t kMaxBody = 8 * 1024;  // small caps, so that inputs of a few KiB reach them
+constexpr std::int64_t kMaxHeader = 2 * 1024;
 
 struct Reading {
     int status = 0;
-    QByteArray header;
-    QByteArray body;
+    std::string header;
+    std::string body;
     bool inBody = false;
     bool complete = false;
-    std::optional<QString> error;
-    std::optional<QByteArray> location;
+    std::optional<std::string> error;
+    std::optional<std::string> location;
 
     bool operator==(const Reading&) const = default;
 };
@@ -31,10 +34,10 @@ struct Reading {
 class Pieces {
 public:
     explicit Pieces(uint8_t seed) : state_(seed * 2654435761u + 1) {}
-    qsizetype next() {
+    std::size_t next() {
         state_ = state_ * 1103515245u + 12345u;
         const uint32_t r = state_ >> 16;
-        return (r & 7) == 0 ? qsizetype(r % 4096) + 1 : qsizetype(r % 8) + 1;
+        return (r & 7) == 0 ? std::size_t(r % 4096) + 1 : std::size_t(r % 8) + 1;
     }
 
 private:
@@ -42,26 +45,25 @@ private:
 };
 
 template <class Split>
-Reading Read(QByteArrayView answer, Split nextSize) {
+Reading Read(std::string_view answer, Split nextSize) {
     Reading out;
     HttpResponseReader reader(kMaxBody, kMaxHeader);
     try {
-        for (qsizetype at = 0; at < answer.size();) {
-            const qsizetype size = std::min(nextSize(), answer.size() - at);
-            reader.feed(answer.sliced(at, size));
+        for (std::size_t at = 0; at < answer.size();) {
+            const std::size_t size = std::min(nextSize(), answer.size() - at);
+            reader.feed(answer.substr(at, size));
             at += size;
         }
         reader.finish();
     } catch (const ESockError& e) {
-        out.error = QString::fromStdString(e.Message());
+        out.error = e.Message();
     }
     out.status = reader.status();
     out.header = reader.header();
     out.body = reader.body();
     out.inBody = reader.inBody();
     out.complete = reader.complete();
-    out.location = reader.field("Location");
-    if (out.location->isNull()) out.location.reset();
+    if (!reader.fields("Location").empty()) out.location = reader.field("Location");
     return out;
 }
 
@@ -73,8 +75,7 @@ bool IsRedirect(int status) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    const QByteArrayView answer(reinterpret_cast<const char*>(data),
-                                static_cast<qsizetype>(size) - 1);
+    const std::string_view answer(reinterpret_cast<const char*>(data), size - 1);
     Pieces pieces(data[size - 1]);
 
     const Reading whole = Read(answer, [&] { return answer.size(); });
@@ -85,19 +86,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                whole.inBody == split.inBody);
     if (!whole.error) FUZZ_CHECK(whole == split);
 
-    FUZZ_CHECK(whole.header.size() <= kMaxHeader && whole.body.size() <= kMaxBody);
+    FUZZ_CHECK(std::int64_t(whole.header.size()) <= kMaxHeader &&
+               std::int64_t(whole.body.size()) <= kMaxBody);
     FUZZ_CHECK(whole.status >= 0);
     if (!whole.error) {
         // Nothing is lost or changed: the header, its empty line and the body are the answer,
         // up to the length the header announced.
         if (whole.inBody) {
-            QByteArrayView rest = answer.sliced(whole.header.size());
-            FUZZ_CHECK(answer.startsWith(whole.header));
-            FUZZ_CHECK(rest.startsWith("\r\n") || rest.startsWith("\n"));
-            rest = rest.sliced(rest.startsWith("\r\n") ? 2 : 1);
-            FUZZ_CHECK(whole.complete ? rest.startsWith(whole.body) : rest == whole.body);
+            std::string_view rest = answer.substr(whole.header.size());
+            FUZZ_CHECK(answer.substr(0, whole.header.size()) == whole.header);
+            const bool crlf = rest.substr(0, 2) == "\r\n";
+            FUZZ_CHECK(crlf || rest.substr(0, 1) == "\n");
+            rest.remove_prefix(crlf ? 2 : 1);
+            FUZZ_CHECK(whole.complete ? rest.substr(0, whole.body.size()) == whole.body
+                                      : rest == whole.body);
         } else {
-            FUZZ_CHECK(whole.header == answer && whole.body.isEmpty());
+            FUZZ_CHECK(whole.header == answer && whole.body.empty());
         }
     }
 
@@ -107,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const HttpUrl base = HttpUrl::parse("http://ladder.example/index.php?username=Vasya");
         try {
             const HttpUrl next = base.resolve(*whole.location);
-            FUZZ_CHECK(next.port != 0 && !next.hostName.isEmpty());
+            FUZZ_CHECK(next.port != 0 && !next.hostName.empty());
             CheckRequestShape(next);
         } catch (const ESockError& e) {
             FUZZ_CHECK(!e.Message().empty());

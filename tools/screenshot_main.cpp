@@ -10,7 +10,7 @@
 
 #include "app/main_form.h"
 #include "app/start_up.h"
-#include "platform/gui/label.h"
+#include "platform/qt/label.h"
 #include "support/modal_boxes.h"
 
 namespace {

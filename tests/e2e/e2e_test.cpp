@@ -8,7 +8,7 @@
 
 #include "app/main_form.h"
 #include "app/memo.h"
-#include "platform/gui/label.h"
+#include "platform/qt/label.h"
 #include "run_cli.h"
 #include "support/modal_boxes.h"
 

@@ -14,7 +14,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "platform/gui/label.h"
+#include "platform/qt/label.h"
 #include "profile_page_fixture.h"
 #include "support/main_form_fixture.h"
 

@@ -10,7 +10,7 @@
 
 #include "app/memo.h"
 #include "endless_server.h"
-#include "platform/gui/label.h"
+#include "platform/qt/label.h"
 #include "profile_page_fixture.h"
 #include "support/main_form_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "platform/http/http_url.h"
+#include "http/http_url.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ struct AddressCase {
     const char* address;
     const char* hostText;
     const char* hostName;
-    quint16 port;
+    std::uint16_t port;
     const char* path;
     bool secure = false;
 };
@@ -24,7 +24,7 @@ TEST_P(AddressParts, SplitsHostPortAndPath) {
     const AddressCase& c = GetParam();
     const HttpUrl url = HttpUrl::parse(c.address);
     EXPECT_EQ(url.hostText, c.hostText);
-    EXPECT_EQ(url.hostName, QString::fromLatin1(c.hostName));
+    EXPECT_EQ(url.hostName, c.hostName);
     EXPECT_EQ(url.port, c.port);
     EXPECT_EQ(url.path, c.path);
     EXPECT_EQ(url.secure, c.secure);

@@ -1,4 +1,4 @@
-#include "platform/http/nm_http.h"
+#include "platform/qt/http/nm_http.h"
 
 #include <gtest/gtest.h>
 
@@ -281,7 +281,7 @@ TEST_P(NestedGet, IsRefusedAndLeavesTheFirstIntact) {
     QTimer::singleShot(GetParam(), [&] {
         busy = http.Busy();
         try {
-            http.Get(server.url("/nested"));
+            http.Get(server.url("/nested").toStdString());
         } catch (const ESockError& error) {
             nested = QString::fromStdString(error.Message());
         }
@@ -319,7 +319,7 @@ TEST_F(HttpGet, ApplicationQuittingDuringAWaitIsNoSuccess) {
 TEST_F(HttpGet, AHandlerThatThrowsLeavesTheComponentReady) {
     ScriptedServer server({OneAnswer(kOk + "one"), OneAnswer(kOk + "two")});
     http.OnSuccess = [](CmdType) { throw std::runtime_error("handler failed"); };
-    EXPECT_THROW(http.Get(server.url("/")), std::runtime_error);
+    EXPECT_THROW(http.Get(server.url("/").toStdString()), std::runtime_error);
     EXPECT_FALSE(http.Busy());
     EXPECT_EQ(RecordGet(http, server.url("/")).body, "two");
 }

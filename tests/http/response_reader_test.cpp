@@ -1,40 +1,49 @@
-#include "platform/http/response_reader.h"
+#include "http/response_reader.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
 
 #include "core/exception.h"
 
 namespace {
 
-constexpr qint64 kNoCap = qint64{1} << 40;
+std::string repeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
 
-QByteArray allBytes() {
-    QByteArray bytes;
+constexpr std::int64_t kNoCap = std::int64_t{1} << 40;
+
+std::string allBytes() {
+    std::string bytes;
     for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
     return bytes;
 }
 
 struct Answer {
     int status;
-    QByteArray header;
-    QByteArray body;
+    std::string header;
+    std::string body;
     bool inBody;
 };
 
-Answer readInPieces(const QByteArray& bytes, qsizetype pieceSize) {
+Answer readInPieces(const std::string& bytes, std::size_t pieceSize) {
     HttpResponseReader reader(kNoCap);
-    for (qsizetype at = 0; at < bytes.size(); at += pieceSize)
-        reader.feed(QByteArrayView(bytes).sliced(at, std::min(pieceSize, bytes.size() - at)));
+    for (std::size_t at = 0; at < bytes.size(); at += pieceSize)
+        reader.feed(std::string_view(bytes).substr(at, pieceSize));
     reader.finish();
     return {reader.status(), reader.header(), reader.body(), reader.inBody()};
 }
 
 struct ReadCase {
     const char* name;
-    QByteArray bytes;
+    std::string bytes;
     int status;
-    QByteArray header;
-    QByteArray body;
+    std::string header;
+    std::string body;
 };
 
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
@@ -56,13 +65,13 @@ const ReadCase kReadCases[] = {
     {"empty_first_line", "\r\nHTTP/1.0 200 OK\r\n", 0, "", "HTTP/1.0 200 OK\r\n"},
 };
 
-class ReaderPieces : public testing::TestWithParam<std::tuple<ReadCase, qsizetype>> {};
+class ReaderPieces : public testing::TestWithParam<std::tuple<ReadCase, std::size_t>> {};
 
 // The socket hands over pieces of any size; a line end split between two of them is
 // where a reader goes wrong.
 TEST_P(ReaderPieces, GiveTheSameAnswerAsTheWhole) {
     const auto& [c, pieceSize] = GetParam();
-    const Answer whole = readInPieces(c.bytes, std::max<qsizetype>(c.bytes.size(), 1));
+    const Answer whole = readInPieces(c.bytes, std::max<std::size_t>(c.bytes.size(), 1));
     EXPECT_EQ(whole.status, c.status);
     EXPECT_EQ(whole.header, c.header);
     EXPECT_EQ(whole.body, c.body);
@@ -75,7 +84,7 @@ TEST_P(ReaderPieces, GiveTheSameAnswerAsTheWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ReaderPieces,
                          testing::Combine(testing::ValuesIn(kReadCases),
-                                          testing::Values(1, 2, 3, 7, 64)),
+                                          testing::Values<std::size_t>(1, 2, 3, 7, 64)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_by_" +
                                     std::to_string(std::get<1>(info.param));
@@ -86,14 +95,14 @@ TEST(Reader, FindsAHeaderFieldWhateverItsCase) {
     reader.feed(
         "HTTP/1.0 301 Moved\r\nX-Location: no\r\nlocation:  /there \r\nLocation: /second\r\n\r\n");
     EXPECT_EQ(reader.field("Location"), "/there");
-    EXPECT_TRUE(reader.field("Cookie").isNull());
+    EXPECT_TRUE(reader.fields("Cookie").empty());
 }
 
 struct CapCase {
     const char* name;
-    QByteArray bytes;
-    qint64 maxBody;
-    qint64 maxHeader;
+    std::string bytes;
+    std::int64_t maxBody;
+    std::int64_t maxHeader;
     const char* message;
 };
 
@@ -105,7 +114,7 @@ TEST_P(ReaderCaps, StopAtTheCapWithAClearMessage) {
     const CapCase& c = GetParam();
     HttpResponseReader reader(c.maxBody, c.maxHeader);
     try {
-        for (char byte : c.bytes) reader.feed(QByteArrayView(&byte, 1));
+        for (char byte : c.bytes) reader.feed(std::string_view(&byte, 1));
         FAIL() << "no error";
     } catch (const ESockError& error) {
         EXPECT_EQ(error.Message(), c.message);
@@ -114,25 +123,24 @@ TEST_P(ReaderCaps, StopAtTheCapWithAClearMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ReaderCaps,
-    testing::Values(CapCase{"body", "HTTP/1.0 200 OK\r\n\r\n" + QByteArray(1001, 'x'), 1000,
+    testing::Values(CapCase{"body", "HTTP/1.0 200 OK\r\n\r\n" + std::string(1001, 'x'), 1000,
                             1 << 20, "The page is larger than 1000 bytes"},
-                    CapCase{"header_never_ends", "HTTP/1.0 200 OK\r\n" + QByteArray(2048, 'h'),
+                    CapCase{"header_never_ends", "HTTP/1.0 200 OK\r\n" + std::string(2048, 'h'),
                             1000, 2048, "The page's header is larger than 2 KiB"},
-                    CapCase{"header_of_lines",
-                            "HTTP/1.0 200 OK\r\n" + QByteArray("X: y\r\n").repeated(500), 1000,
-                            2048, "The page's header is larger than 2 KiB"}),
+                    CapCase{"header_of_lines", "HTTP/1.0 200 OK\r\n" + repeated("X: y\r\n", 500),
+                            1000, 2048, "The page's header is larger than 2 KiB"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct LengthCase {
     const char* name;
-    QByteArray header;  // status line and header lines, each with its CR LF
-    bool complete;      // the body ended by its length, before the close
-    QByteArray body;
+    std::string header;  // status line and header lines, each with its CR LF
+    bool complete;       // the body ended by its length, before the close
+    std::string body;
 };
 
 void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.name; }
 
-const QByteArray kMore = "hello, and more";
+const std::string kMore = "hello, and more";
 
 // Which Content-Length ends the body: one that can be read, or several that all agree. Otherwise
 // no length is trusted and the body runs to the close.
@@ -172,14 +180,14 @@ INSTANTIATE_TEST_SUITE_P(Table, ReaderLengths, testing::ValuesIn(kLengthCases),
 
 struct HeaderCapCase {
     const char* name;
-    QByteArray lineEnd;
-    qsizetype size;  // of the whole header as the cap counts it: its final empty line included
+    std::string lineEnd;
+    std::size_t size;  // of the whole header as the cap counts it: its final empty line included
     bool accepted;
 };
 
 void PrintTo(const HeaderCapCase& c, std::ostream* os) { *os << c.name; }
 
-constexpr qsizetype kMiB = 1024 * 1024;
+constexpr std::size_t kMiB = 1024 * 1024;
 
 const HeaderCapCase kHeaderCapCases[] = {
     {"largest_header_accepted_final_empty_line_included", "\r\n", kMiB, true},
@@ -193,13 +201,13 @@ class ReaderHeaderCap : public testing::TestWithParam<HeaderCapCase> {};
 // The default cap, 1 MiB, at its boundary; the body that follows does not count toward it.
 TEST_P(ReaderHeaderCap, HoldsAtExactlyOneMiB) {
     const HeaderCapCase& c = GetParam();
-    const QByteArray start = "HTTP/1.0 200 OK" + c.lineEnd + "X-Pad: ";
-    const QByteArray end = c.lineEnd + c.lineEnd;
-    const QByteArray header = start + QByteArray(c.size - start.size() - end.size(), 'a') + end;
+    const std::string start = "HTTP/1.0 200 OK" + c.lineEnd + "X-Pad: ";
+    const std::string end = c.lineEnd + c.lineEnd;
+    const std::string header = start + std::string(c.size - start.size() - end.size(), 'a') + end;
     ASSERT_EQ(header.size(), c.size);
     HttpResponseReader reader(kNoCap);
     try {
-        reader.feed(header + QByteArray(2 * kMiB, 'b'));
+        reader.feed(header + std::string(2 * kMiB, 'b'));
         reader.finish();
         EXPECT_TRUE(c.accepted) << "no error";
         EXPECT_EQ(reader.status(), 200);
@@ -213,6 +221,18 @@ TEST_P(ReaderHeaderCap, HoldsAtExactlyOneMiB) {
 INSTANTIATE_TEST_SUITE_P(Table, ReaderHeaderCap, testing::ValuesIn(kHeaderCapCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Reader, ABodyCutShortOfItsLengthIsNoWholePage) {
+    HttpResponseReader reader(kNoCap);
+    reader.feed("HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhell");
+    try {
+        reader.finish();
+        FAIL() << "no error";
+    } catch (const ESockError& error) {
+        EXPECT_EQ(error.Message(),
+                  "The ladder site closed the connection before the whole page had come");
+    }
+}
+
 TEST(Reader, BodyExactlyAtTheCapIsAccepted) {
     HttpResponseReader reader(4);
     reader.feed("HTTP/1.0 200 OK\r\n\r\nabcd");
@@ -221,7 +241,7 @@ TEST(Reader, BodyExactlyAtTheCapIsAccepted) {
 }
 
 TEST(SizeInWords, NamesTheUnit) {
-    EXPECT_EQ(sizeInWords(qint64{64} * 1024 * 1024), "64 MiB");
+    EXPECT_EQ(sizeInWords(std::int64_t{64} * 1024 * 1024), "64 MiB");
     EXPECT_EQ(sizeInWords(1024 * 1024), "1 MiB");
     EXPECT_EQ(sizeInWords(1000), "1000 bytes");
 }

@@ -1,13 +1,14 @@
 // A lookup whose owner has let go never calls back, whether its answer was already on its way
 // (an address, answered without a lookup) or still being looked up on its thread (a name); one
 // that is kept calls back once, from the event loop.
-#include "platform/http/host_lookup.h"
+#include "platform/qt/http/host_lookup.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QObject>
+#include <algorithm>
 
 namespace {
 
@@ -27,21 +28,21 @@ TEST_P(LookupAnswer, ComesOnceFromTheLoopAndNeverOnceTheOwnerLetGo) {
     QObject context;
     int calls = 0;
     {
-        const HostLookup lookup(&context, QString::fromLatin1(GetParam()),
-                                [&](const QList<SocketAddress>&) { ++calls; });
+        const HostLookup lookup(&context, GetParam(), [&](std::vector<SocketAddress>) { ++calls; });
     }
     ProcessEventsFor(300);
     EXPECT_EQ(calls, 0);
 
     // Kept, it answers once, and only from the event loop.
-    QList<SocketAddress> found;
-    const HostLookup kept(
-        &context, QString::fromLatin1(GetParam()),
-        [&](const QList<SocketAddress>& addresses) { ++calls, found = addresses; });
+    std::vector<SocketAddress> found;
+    const HostLookup kept(&context, GetParam(), [&](std::vector<SocketAddress> addresses) {
+        ++calls, found = std::move(addresses);
+    });
     EXPECT_EQ(calls, 0) << "called back before the event loop ran";
     ProcessEventsFor(300);
     EXPECT_EQ(calls, 1);
-    EXPECT_TRUE(found.contains(*SocketAddress::fromText(QStringLiteral("127.0.0.1"))));
+    EXPECT_NE(std::find(found.begin(), found.end(), *SocketAddress::fromText("127.0.0.1")),
+              found.end());
 }
 
 INSTANTIATE_TEST_SUITE_P(Lookups, LookupAnswer, testing::Values("127.0.0.1", "localhost"),

@@ -14,7 +14,7 @@
 #include "app/main_form.h"
 #include "app/start_up.h"
 #include "core/exception.h"
-#include "platform/http/nm_http.h"
+#include "platform/qt/http/nm_http.h"
 #include "test_ladder_host.h"
 
 namespace {
@@ -26,7 +26,7 @@ int TimeOut(int argc, char** argv) {
     TNMHTTP http;
     http.TimeOut = 300;
     try {
-        http.Get(QStringLiteral("http://%1/").arg(kName));
+        http.Get(std::string("http://") + kName + "/");
         std::puts("no error");
     } catch (const Exception& e) {
         std::puts(e.what());

@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "app/main_form.h"
-#include "platform/gui/label.h"
+#include "platform/qt/label.h"
 #include "support/modal_boxes.h"
 
 namespace {

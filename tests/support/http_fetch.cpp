@@ -3,19 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
-#include "platform/http/nm_http.h"
+#include "platform/qt/http/nm_http.h"
 
 GetOutcome RecordGet(TNMHTTP& http, const QString& url) {
     GetOutcome out;
     const auto keep = [&](int& count) {
         ++count;
-        out.body = http.Body();
-        out.header = http.Header();
+        out.body = QByteArray::fromStdString(http.Body());
+        out.header = QByteArray::fromStdString(http.Header());
     };
     http.OnSuccess = [&](CmdType) { keep(out.successes); };
     http.OnFailure = [&](CmdType) { keep(out.failures); };
     try {
-        http.Get(url);
+        http.Get(url.toStdString());
     } catch (const EAbort&) {
         out.aborted = true;
     } catch (const ESockError& error) {

@@ -17,7 +17,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "platform/http/nm_http.h"
+#include "platform/qt/http/nm_http.h"
 #include "run_cli.h"
 #include "support/http_fetch.h"
 #include "support/scripted_server.h"

@@ -13,10 +13,10 @@
 
 #include "app/main_form.h"
 #include "core/exception.h"
-#include "platform/gui/label.h"
-#include "platform/http/http_request.h"
-#include "platform/http/http_url.h"
-#include "platform/http/nm_http.h"
+#include "http/http_request.h"
+#include "http/http_url.h"
+#include "platform/qt/http/nm_http.h"
+#include "platform/qt/label.h"
 #include "support/http_fetch.h"
 #include "support/modal_boxes.h"
 #include "test_ladder_host.h"
@@ -83,15 +83,15 @@ TEST(Https, TheRequestOverTlsHasTheSameLines) {
     const GetOutcome out = Fetch(QStringLiteral("/echo"));
     ASSERT_EQ(out.error, QString());
     const HttpUrl target =
-        HttpUrl::parse("https://localhost:" + QByteArray::number(TLS_PORT) + "/echo?x=1");
+        HttpUrl::parse("https://localhost:" + std::to_string(TLS_PORT) + "/echo?x=1");
     const QList<QByteArray> seen = out.body.split('\n');
     ASSERT_GE(seen.size(), 5);
     EXPECT_EQ(seen[0], "GET /echo?x=1 HTTP/1.0");
-    EXPECT_EQ(seen[1], target.hostText);
+    EXPECT_EQ(seen[1].toStdString(), target.hostText);
     EXPECT_EQ(seen[2], "application/x-www-form-urlencoded");
     EXPECT_EQ(seen[3], "") << "a User-Agent went out";
     // Nothing else went out: the bytes nginx read are exactly the request the plain GET sends.
-    EXPECT_EQ(seen[4].toInt(), httpGetRequest(target).size());
+    EXPECT_EQ(seen[4].toStdString(), std::to_string(httpGetRequest(target).size()));
 }
 
 struct RefusedCase {

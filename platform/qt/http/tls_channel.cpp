@@ -1,4 +1,4 @@
-#include "platform/http/tls_channel.h"
+#include "platform/qt/http/tls_channel.h"
 
 #include <QCoreApplication>
 #include <QLibrary>

@@ -1,16 +1,17 @@
 #pragma once
 
-#include <QByteArray>
 #include <QObject>
-#include <QString>
+#include <QtGlobal>
 #include <functional>
 #include <memory>
+#include <string>
+
+#include "http/http_fetch.h"
 
 // The request kind passed to the result events; a GET is the only one this program makes.
 enum class CmdType { CmdGET };
 
 class HttpExchange;
-class HttpResponseReader;
 
 using TResultEvent = std::function<void(CmdType)>;
 
@@ -23,18 +24,18 @@ class TNMHTTP : public QObject {
 public:
     static constexpr int kDefaultTimeOutMs = 30'000;
     static constexpr qint64 kDefaultMaxBodySize = qint64{64} * 1024 * 1024;
-    static constexpr int kMaxRedirects = 5;
+    static constexpr int kMaxRedirects = HttpFetch::kMaxRedirects;
 
     explicit TNMHTTP(QObject* owner = nullptr);
     ~TNMHTTP() override;
 
-    // Fetches an "http://host[:port]/path" address. Redirects (301, 302, 303, 307, 308) are
-    // followed over new connections up to kMaxRedirects hops, to https over TLS with the
-    // certificate checked (a refused one is an ESockError); any other final answer fires
+    // Fetches an "http://host[:port]/path" address (UTF-8). Redirects (301, 302, 303, 307,
+    // 308) are followed over new connections up to kMaxRedirects hops, to https over TLS with
+    // the certificate checked (a refused one is an ESockError); any other final answer fires
     // OnSuccess when its status is below 299 and OnFailure otherwise. Throws ESockError on
     // failure, also "Already connected" while another Get runs, and EAbort when Abort() was
     // called while it waited. An exception from a handler leaves Get as it is.
-    void Get(const QString& url);
+    void Get(const std::string& url);
 
     // Abandons a running exchange: the waiting Get() raises EAbort. No effect when idle.
     // Get's frame uses the component, so an owner that closes during a query calls this
@@ -44,8 +45,11 @@ public:
 
     // The final answer's body and its status line plus header lines, as received. After an
     // exchange that failed once its body had begun, they hold what had come.
-    const QByteArray& Body() const noexcept { return body_; }
-    const QByteArray& Header() const noexcept { return header_; }
+    const std::string& Body() const noexcept { return *body_; }
+    // The same body, to be kept without a copy; a later Get replaces the component's, never
+    // the one handed out.
+    std::shared_ptr<const std::string> SharedBody() const noexcept { return body_; }
+    const std::string& Header() const noexcept { return header_; }
     // That answer's status code; 0 when its status line was unreadable or none has come.
     int Status() const noexcept { return status_; }
 
@@ -59,13 +63,13 @@ public:
     qint64 MaxBodySize = kDefaultMaxBodySize;
 
 private:
-    void fire(int status);
-    void keepAnswer(const HttpResponseReader& answer);
+    void fire(bool success);
+    void keepAnswer(HttpFetch::Answer answer);
 
-    // Set for the whole of a Get, redirects and result event included.
-    std::unique_ptr<HttpExchange> running_;
+    HttpFetch fetch_;  // busy for the whole of a Get, redirects and result event included
+    HttpExchange* running_ = nullptr;
     // The form's stored settings: file names, unused without file mode; an answer replaces them.
-    QByteArray body_ = "Default.htm";
-    QByteArray header_ = "Head.txt";
+    std::shared_ptr<const std::string> body_ = std::make_shared<const std::string>("Default.htm");
+    std::string header_ = "Head.txt";
     int status_ = 0;
 };

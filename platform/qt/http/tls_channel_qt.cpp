@@ -3,7 +3,7 @@
 #include <QSslSocket>
 #include <type_traits>
 
-#include "platform/http/tls_channel.h"
+#include "platform/qt/http/tls_channel.h"
 
 namespace {
 
@@ -15,8 +15,9 @@ public:
                          [this] { events_.encrypted(); });
         QObject::connect(socket, &QSslSocket::sslErrors, &listener_,
                          [this](const QList<QSslError>& errors) {
-                             QStringList reasons;
-                             for (const QSslError& error : errors) reasons << error.errorString();
+                             std::vector<std::string> reasons;
+                             for (const QSslError& error : errors)
+                                 reasons.push_back(error.errorString().toStdString());
                              events_.refused(reasons);
                          });
         QObject::connect(socket, &QSslSocket::readyRead, &listener_,
@@ -27,7 +28,7 @@ public:
                          [this] { events_.closed(); });
         QObject::connect(socket, &QSslSocket::errorOccurred, &listener_, [this] {
             if (socket_.error() == QAbstractSocket::RemoteHostClosedError) return events_.closed();
-            events_.failed(socket_.errorString());
+            events_.failed(socket_.errorString().toStdString());
         });
     }
 
@@ -37,17 +38,19 @@ public:
         socket_.abort();
     }
 
-    QString start(int descriptor, const QString& peerName) override {
+    std::string start(int descriptor, const std::string& peerName) override {
         if (!socket_.setSocketDescriptor(descriptor, QAbstractSocket::ConnectedState))
-            return socket_.errorString();
+            return socket_.errorString().toStdString();
         socket_.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        socket_.setPeerVerifyName(peerName);
+        socket_.setPeerVerifyName(QString::fromStdString(peerName));
         socket_.startClientEncryption();
         return {};
     }
 
-    void write(const QByteArray& bytes) override { socket_.write(bytes); }
-    QByteArray readAll() override { return socket_.readAll(); }
+    void write(std::string_view bytes) override {
+        socket_.write(bytes.data(), qint64(bytes.size()));
+    }
+    std::string readAll() override { return socket_.readAll().toStdString(); }
 
 private:
     Events events_;
@@ -57,9 +60,9 @@ private:
 
 }  // namespace
 
-extern "C" Q_DECL_EXPORT TlsChannel* skorvik_open_tls_channel_1(TlsChannel::Events* events) {
+extern "C" Q_DECL_EXPORT TlsChannel* skorvik_open_tls_channel_2(TlsChannel::Events* events) {
     if (!QSslSocket::supportsSsl()) return nullptr;
     return new QtTlsChannel(std::move(*events));
 }
 
-static_assert(std::is_same_v<decltype(&skorvik_open_tls_channel_1), OpenTlsChannelFunction>);
+static_assert(std::is_same_v<decltype(&skorvik_open_tls_channel_2), OpenTlsChannelFunction>);

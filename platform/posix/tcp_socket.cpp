@@ -1,11 +1,11 @@
-#include "platform/http/tcp_socket.h"
+#include "platform/posix/tcp_socket.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/http/socket_address.h"
+#include "platform/posix/socket_address.h"
 
 TcpSocket::~TcpSocket() { close(); }
 
@@ -20,7 +20,7 @@ int TcpSocket::release() noexcept {
     return fd;
 }
 
-int TcpSocket::startConnect(const SocketAddress& address, quint16 port) {
+int TcpSocket::startConnect(const SocketAddress& address, std::uint16_t port) {
     close();
     socklen_t length = 0;
     const sockaddr_storage storage = address.withPort(port, length);
@@ -40,14 +40,14 @@ int TcpSocket::connectResult() const {
 }
 
 // MSG_NOSIGNAL: a server that has gone away must give EPIPE here, not kill the process.
-TcpSocket::Transfer TcpSocket::send(QByteArrayView bytes) {
-    const ssize_t sent = ::send(fd_, bytes.data(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL);
+TcpSocket::Transfer TcpSocket::send(std::string_view bytes) {
+    const ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (sent < 0) return {0, errno};
-    return {sent, 0};
+    return {static_cast<std::size_t>(sent), 0};
 }
 
-TcpSocket::Transfer TcpSocket::receive(char* buffer, qsizetype capacity) {
-    const ssize_t received = ::recv(fd_, buffer, static_cast<size_t>(capacity), 0);
+TcpSocket::Transfer TcpSocket::receive(char* buffer, std::size_t capacity) {
+    const ssize_t received = ::recv(fd_, buffer, capacity, 0);
     if (received < 0) return {0, errno};
-    return {received, 0};
+    return {static_cast<std::size_t>(received), 0};
 }

@@ -1,4 +1,4 @@
-#include "platform/http/socket_address.h"
+#include "platform/posix/socket_address.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -17,16 +17,15 @@ std::optional<SocketAddress> SocketAddress::from(const sockaddr* address, sockle
 }
 
 // inet_pton reads the text alone: the resolver, which may hang, is never asked.
-std::optional<SocketAddress> SocketAddress::fromText(const QString& text) {
-    const QByteArray bytes = text.toLatin1();
+std::optional<SocketAddress> SocketAddress::fromText(const std::string& text) {
     SocketAddress result;
-    if (sockaddr_in in4{}; ::inet_pton(AF_INET, bytes.constData(), &in4.sin_addr) == 1) {
+    if (sockaddr_in in4{}; ::inet_pton(AF_INET, text.c_str(), &in4.sin_addr) == 1) {
         in4.sin_family = AF_INET;
         std::memcpy(&result.storage_, &in4, sizeof in4);
         result.length_ = sizeof in4;
         return result;
     }
-    if (sockaddr_in6 in6{}; ::inet_pton(AF_INET6, bytes.constData(), &in6.sin6_addr) == 1) {
+    if (sockaddr_in6 in6{}; ::inet_pton(AF_INET6, text.c_str(), &in6.sin6_addr) == 1) {
         in6.sin6_family = AF_INET6;
         std::memcpy(&result.storage_, &in6, sizeof in6);
         result.length_ = sizeof in6;
@@ -35,7 +34,7 @@ std::optional<SocketAddress> SocketAddress::fromText(const QString& text) {
     return std::nullopt;
 }
 
-sockaddr_storage SocketAddress::withPort(quint16 port, socklen_t& length) const noexcept {
+sockaddr_storage SocketAddress::withPort(std::uint16_t port, socklen_t& length) const noexcept {
     sockaddr_storage storage = storage_;
     if (family() == AF_INET)
         reinterpret_cast<sockaddr_in&>(storage).sin_port = htons(port);

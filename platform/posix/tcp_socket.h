@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QByteArrayView>
-#include <QtGlobal>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
 
 class SocketAddress;
 
@@ -15,16 +16,16 @@ public:
     TcpSocket& operator=(const TcpSocket&) = delete;
 
     // Creates the socket and starts connecting; 0 once the attempt is under way.
-    int startConnect(const SocketAddress& address, quint16 port);
+    int startConnect(const SocketAddress& address, std::uint16_t port);
     // The outcome of the attempt once the socket turns writable; 0 when connected.
     int connectResult() const;
 
     struct Transfer {
-        qsizetype bytes = 0;  // moved; 0 from receive() means the server closed
-        int error = 0;        // 0, or an errno; EAGAIN means "wait for the notifier"
+        std::size_t bytes = 0;  // moved; 0 from receive() means the server closed
+        int error = 0;          // 0, or an errno; EAGAIN means "wait for the notifier"
     };
-    Transfer send(QByteArrayView bytes);
-    Transfer receive(char* buffer, qsizetype capacity);
+    Transfer send(std::string_view bytes);
+    Transfer receive(char* buffer, std::size_t capacity);
 
     int descriptor() const noexcept { return fd_; }
     // Hands the connected descriptor over to a new owner; this socket is closed afterwards.

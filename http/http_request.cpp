@@ -1,8 +1,8 @@
-#include "platform/http/http_request.h"
+#include "http/http_request.h"
 
-#include "platform/http/http_url.h"
+#include "http/http_url.h"
 
-QByteArray httpGetRequest(const HttpUrl& url) {
+std::string httpGetRequest(const HttpUrl& url) {
     return "GET " + url.path +
            " HTTP/1.0\r\n"
            "Host: " +
