@@ -32,6 +32,11 @@ QFont FormFont(int points, bool bold = false) {
     return font;
 }
 
+QString CaptionText(ProfileField field) {
+    const std::string_view caption = FieldCaption(field);
+    return QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
+}
+
 template <class Control>
 Control* Place(Control* control, const char* name, int left, int top, int width, int height) {
     control->setObjectName(QLatin1StringView(name));
@@ -109,24 +114,23 @@ void TMainForm::CreateControls() {
 
     GroupBox2 = MakeGroupBox(this, "GroupBox2", QStringLiteral("Профиль"), {232, 8, 209, 121});
     Label17 = MakeLabel(GroupBox2, "Label17", 16, 16, {}, kBlue);
-    Label1 = MakeLabel(GroupBox2, "Label1", 16, 32, FieldCaption(ProfileField::Uid), kPurple);
+    Label1 = MakeLabel(GroupBox2, "Label1", 16, 32, CaptionText(ProfileField::Uid), kPurple);
     Label9 = MakeLabel(GroupBox2, "Label9", 80, 32, {});
-    Label2 = MakeLabel(GroupBox2, "Label2", 16, 48, FieldCaption(ProfileField::Level), kPurple);
+    Label2 = MakeLabel(GroupBox2, "Label2", 16, 48, CaptionText(ProfileField::Level), kPurple);
     Label10 = MakeLabel(GroupBox2, "Label10", 80, 48, {});
-    Label3 =
-        MakeLabel(GroupBox2, "Label3", 16, 64, FieldCaption(ProfileField::Experience), kPurple);
+    Label3 = MakeLabel(GroupBox2, "Label3", 16, 64, CaptionText(ProfileField::Experience), kPurple);
     Label11 = MakeLabel(GroupBox2, "Label11", 80, 64, {});
-    Label4 = MakeLabel(GroupBox2, "Label4", 16, 80, FieldCaption(ProfileField::Rank), kPurple);
+    Label4 = MakeLabel(GroupBox2, "Label4", 16, 80, CaptionText(ProfileField::Rank), kPurple);
     Label12 = MakeLabel(GroupBox2, "Label12", 80, 80, {});
-    Label5 = MakeLabel(GroupBox2, "Label5", 16, 96, FieldCaption(ProfileField::Country), kPurple);
+    Label5 = MakeLabel(GroupBox2, "Label5", 16, 96, CaptionText(ProfileField::Country), kPurple);
     Label13 = MakeLabel(GroupBox2, "Label13", 80, 96, {});
 
     GroupBox3 = MakeGroupBox(this, "GroupBox3", QStringLiteral("Статистика"), {456, 8, 209, 121});
-    Label6 = MakeLabel(GroupBox3, "Label6", 16, 32, FieldCaption(ProfileField::Wins), kGreen);
+    Label6 = MakeLabel(GroupBox3, "Label6", 16, 32, CaptionText(ProfileField::Wins), kGreen);
     Label14 = MakeLabel(GroupBox3, "Label14", 104, 32, {});
-    Label7 = MakeLabel(GroupBox3, "Label7", 16, 56, FieldCaption(ProfileField::Losses), kGreen);
+    Label7 = MakeLabel(GroupBox3, "Label7", 16, 56, CaptionText(ProfileField::Losses), kGreen);
     Label15 = MakeLabel(GroupBox3, "Label15", 104, 56, {});
     Label8 =
-        MakeLabel(GroupBox3, "Label8", 16, 80, FieldCaption(ProfileField::WinPercentage), kGreen);
+        MakeLabel(GroupBox3, "Label8", 16, 80, CaptionText(ProfileField::WinPercentage), kGreen);
     Label16 = MakeLabel(GroupBox3, "Label16", 104, 80, {}, kRed);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <array>
+#include <string_view>
 
 // The nine values of a profile page, in the order the page is cut and the window fills its
 // labels.
@@ -39,7 +39,12 @@ inline constexpr std::array<ProfileFieldInfo, kProfileFieldCount> kProfileFields
     {ProfileField::WinPercentage, "Процент побед: ", "win_percentage"},
 }};
 
-const ProfileFieldInfo& FieldInfo(ProfileField field);
+constexpr const ProfileFieldInfo& FieldInfo(ProfileField field) {
+    for (const ProfileFieldInfo& info : kProfileFields) {
+        if (info.field == field) return info;
+    }
+    return kProfileFields.front();
+}
 
-// The caption the window shows beside the field's value.
-QString FieldCaption(ProfileField field);
+// The caption the window shows beside the field's value, UTF-8.
+constexpr std::string_view FieldCaption(ProfileField field) { return FieldInfo(field).caption; }
