@@ -27,8 +27,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DisplayCase{"CyrillicLetter", "Нет соединения", "Нет соединения."},
                     DisplayCase{"FullStop", "Done.", "Done."},
                     DisplayCase{"Exclamation", "Done!", "Done!"},
-                    DisplayCase{"Hyphen", "half-", "half-"},
-                    DisplayCase{"Empty", "", ""}),
+                    DisplayCase{"Hyphen", "half-", "half-"}, DisplayCase{"Empty", "", ""}),
     [](const testing::TestParamInfo<DisplayCase>& info) { return std::string(info.param.name); });
 
 TEST(MessageOfTest, TakesTheMessageOfTheFamilyAndOfStandardExceptions) {
