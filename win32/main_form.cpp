@@ -17,9 +17,12 @@ constexpr int kFirstControlId = 100;
 
 COLORREF ColourOf(const form::Colour& colour) {
     switch (colour.system) {
-    case form::Colour::System::WindowText: return GetSysColor(COLOR_WINDOWTEXT);
-    case form::Colour::System::BtnFace: return GetSysColor(COLOR_BTNFACE);
-    case form::Colour::System::None: break;
+        case form::Colour::System::WindowText:
+            return GetSysColor(COLOR_WINDOWTEXT);
+        case form::Colour::System::BtnFace:
+            return GetSysColor(COLOR_BTNFACE);
+        case form::Colour::System::None:
+            break;
     }
     return RGB(colour.red, colour.green, colour.blue);
 }
@@ -118,8 +121,8 @@ MainForm::MainForm(Application& application) : application_(application) {
                               instance, this);
     application_.RaiseParked();
     if (!window_) {
-        throw Exception("Cannot create the main window (error " +
-                        std::to_string(GetLastError()) + ")");
+        throw Exception("Cannot create the main window (error " + std::to_string(GetLastError()) +
+                        ")");
     }
     application_.SetMainWindow(window_);
     CreateControls();
@@ -157,54 +160,55 @@ void MainForm::CreateControls() {
         DWORD style = WS_CHILD;
         DWORD extended = 0;
         switch (row.kind) {
-        case form::ControlKind::GroupBox:
-            style |= BS_GROUPBOX;
-            extended |= WS_EX_CONTROLPARENT;
-            break;
-        case form::ControlKind::RadioButton:
-            style |= BS_AUTORADIOBUTTON;
-            // The first of the pair opens the group, which the input box after it closes.
-            if (row.name == "UserNameRB") style |= WS_GROUP;
-            break;
-        case form::ControlKind::Button: style |= BS_PUSHBUTTON | WS_GROUP; break;
-        case form::ControlKind::Edit:
-            className = L"EDIT";
-            style |= ES_AUTOHSCROLL | WS_GROUP;
-            extended |= WS_EX_CLIENTEDGE;
-            break;
-        case form::ControlKind::Memo:
-            className = L"EDIT";
-            style |= ES_MULTILINE | ES_AUTOHSCROLL | ES_AUTOVSCROLL | WS_HSCROLL | WS_VSCROLL;
-            extended |= WS_EX_CLIENTEDGE;
-            break;
-        case form::ControlKind::Label:
-            className = L"STATIC";
-            style |= SS_LEFT | SS_NOPREFIX;
-            break;
+            case form::ControlKind::GroupBox:
+                style |= BS_GROUPBOX;
+                extended |= WS_EX_CONTROLPARENT;
+                break;
+            case form::ControlKind::RadioButton:
+                style |= BS_AUTORADIOBUTTON;
+                // The first of the pair opens the group, which the input box after it closes.
+                if (row.name == "UserNameRB") style |= WS_GROUP;
+                break;
+            case form::ControlKind::Button:
+                style |= BS_PUSHBUTTON | WS_GROUP;
+                break;
+            case form::ControlKind::Edit:
+                className = L"EDIT";
+                style |= ES_AUTOHSCROLL | WS_GROUP;
+                extended |= WS_EX_CLIENTEDGE;
+                break;
+            case form::ControlKind::Memo:
+                className = L"EDIT";
+                style |= ES_MULTILINE | ES_AUTOHSCROLL | ES_AUTOVSCROLL | WS_HSCROLL | WS_VSCROLL;
+                extended |= WS_EX_CLIENTEDGE;
+                break;
+            case form::ControlKind::Label:
+                className = L"STATIC";
+                style |= SS_LEFT | SS_NOPREFIX;
+                break;
         }
         // A radio button is a tab stop exactly while it is checked.
-        const bool tabStop =
-            row.kind == form::ControlKind::RadioButton ? row.checked : row.tabStop;
+        const bool tabStop = row.kind == form::ControlKind::RadioButton ? row.checked : row.tabStop;
         if (tabStop) style |= WS_TABSTOP;
         if (row.visible) style |= WS_VISIBLE;
 
         HWND parent = row.parent.empty() ? window_ : Control(row.parent);
         if (!parent) throw Exception("The control table names an unknown parent");
         const std::wstring caption = WideFromUtf8(row.caption);
-        HWND control = CreateWindowExW(
-            extended, className, caption.c_str(), style, scale_(row.left), scale_(row.top),
-            scale_(row.width), scale_(row.height), parent,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + index)), instance,
-            nullptr);
+        HWND control =
+            CreateWindowExW(extended, className, caption.c_str(), style, scale_(row.left),
+                            scale_(row.top), scale_(row.width), scale_(row.height), parent,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + index)),
+                            instance, nullptr);
         application_.RaiseParked();
         if (!control) {
             throw Exception("Cannot create the control " + std::string(row.name) + " (error " +
                             std::to_string(GetLastError()) + ")");
         }
-        SendMessageW(control, WM_SETFONT,
-                     reinterpret_cast<WPARAM>(row.font == form::kButtonFont ? buttonFont_
-                                                                            : formFont_),
-                     FALSE);
+        SendMessageW(
+            control, WM_SETFONT,
+            reinterpret_cast<WPARAM>(row.font == form::kButtonFont ? buttonFont_ : formFont_),
+            FALSE);
         controls_.push_back({&row, control});
 
         if (row.kind == form::ControlKind::GroupBox) {
@@ -327,56 +331,60 @@ LRESULT MainForm::ControlColour(HDC dc, HWND control) {
 
 LRESULT MainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_COMMAND: {
-        const HWND from = reinterpret_cast<HWND>(lParam);
-        if (from && from == Control("LadderInfo") && HIWORD(wParam) == BN_CLICKED) {
-            LadderInfoClick();
-            return 0;
-        }
-        // Enter on the focused button: the dialog manager asks for the default button, which
-        // this window does not have, and sends IDOK.
-        if (LOWORD(wParam) == IDOK && GetFocus() == Control("LadderInfo")) {
-            LadderInfoClick();
-            return 0;
-        }
-        if (from && HIWORD(wParam) == BN_CLICKED) {
-            // Keep the radio buttons' tab stops on the checked one.
-            const Child* clicked = Find(from);
-            if (clicked && clicked->row->kind == form::ControlKind::RadioButton) {
-                for (const Child& control : controls_) {
-                    if (control.row->kind != form::ControlKind::RadioButton) continue;
-                    LONG_PTR style = GetWindowLongPtrW(control.window, GWL_STYLE);
-                    const bool checked =
-                        SendMessageW(control.window, BM_GETCHECK, 0, 0) == BST_CHECKED;
-                    style = checked ? (style | WS_TABSTOP) : (style & ~LONG_PTR{WS_TABSTOP});
-                    SetWindowLongPtrW(control.window, GWL_STYLE, style);
+        case WM_COMMAND: {
+            const HWND from = reinterpret_cast<HWND>(lParam);
+            if (from && from == Control("LadderInfo") && HIWORD(wParam) == BN_CLICKED) {
+                LadderInfoClick();
+                return 0;
+            }
+            // Enter on the focused button: the dialog manager asks for the default button, which
+            // this window does not have, and sends IDOK.
+            if (LOWORD(wParam) == IDOK && GetFocus() == Control("LadderInfo")) {
+                LadderInfoClick();
+                return 0;
+            }
+            if (from && HIWORD(wParam) == BN_CLICKED) {
+                // Keep the radio buttons' tab stops on the checked one.
+                const Child* clicked = Find(from);
+                if (clicked && clicked->row->kind == form::ControlKind::RadioButton) {
+                    for (const Child& control : controls_) {
+                        if (control.row->kind != form::ControlKind::RadioButton) continue;
+                        LONG_PTR style = GetWindowLongPtrW(control.window, GWL_STYLE);
+                        const bool checked =
+                            SendMessageW(control.window, BM_GETCHECK, 0, 0) == BST_CHECKED;
+                        style = checked ? (style | WS_TABSTOP) : (style & ~LONG_PTR{WS_TABSTOP});
+                        SetWindowLongPtrW(control.window, GWL_STYLE, style);
+                    }
                 }
             }
+            return 0;
         }
-        return 0;
-    }
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-        return ControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
-    case WM_ACTIVATE:
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            HWND focus = GetFocus();
-            if (focus && IsChild(window_, focus)) focused_ = focus;
-        } else {
-            // The window names no control to focus first: the first tab stop gets it, looking
-            // into the group boxes.
-            HWND target = focused_ && IsWindow(focused_) ? focused_
-                                                          : GetNextDlgTabItem(window_, nullptr, FALSE);
-            if (target) SetFocus(target);
-        }
-        return 0;
-    case WM_CLOSE: DestroyWindow(window_); return 0;
-    case WM_DESTROY:
-        if (application_.MainWindow() == window_) application_.SetMainWindow(nullptr);
-        window_ = nullptr;
-        PostQuitMessage(0);
-        return 0;
-    default: break;
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+            return ControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND focus = GetFocus();
+                if (focus && IsChild(window_, focus)) focused_ = focus;
+            } else {
+                // The window names no control to focus first: the first tab stop gets it, looking
+                // into the group boxes.
+                HWND target = focused_ && IsWindow(focused_)
+                                  ? focused_
+                                  : GetNextDlgTabItem(window_, nullptr, FALSE);
+                if (target) SetFocus(target);
+            }
+            return 0;
+        case WM_CLOSE:
+            DestroyWindow(window_);
+            return 0;
+        case WM_DESTROY:
+            if (application_.MainWindow() == window_) application_.SetMainWindow(nullptr);
+            window_ = nullptr;
+            PostQuitMessage(0);
+            return 0;
+        default:
+            break;
     }
     return DefWindowProcW(window_, message, wParam, lParam);
 }
@@ -398,24 +406,24 @@ LRESULT CALLBACK MainForm::GroupBoxProc(HWND window, UINT message, WPARAM wParam
     auto* self = reinterpret_cast<MainForm*>(data);
     return Guarded(0, [&]() -> LRESULT {
         switch (message) {
-        // What a group box's children tell their parent belongs to the window.
-        case WM_COMMAND:
-        case WM_NOTIFY:
-        case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLORBTN:
-        case WM_CTLCOLOREDIT:
-            return SendMessageW(self->window_, message, wParam, lParam);
-        // A group box lets the mouse through to what lies under it; as a parent it must take
-        // it, or its children would never see a click.
-        case WM_NCHITTEST: return HTCLIENT;
-        case WM_ERASEBKGND: {
-            RECT area;
-            GetClientRect(window, &area);
-            FillRect(reinterpret_cast<HDC>(wParam), &area, GetSysColorBrush(COLOR_BTNFACE));
-            return 1;
-        }
-        case WM_NCDESTROY: RemoveWindowSubclass(window, GroupBoxProc, 0); break;
-        default: break;
+            // What a group box's children tell their parent belongs to the window.
+            case WM_COMMAND:
+            case WM_NOTIFY:
+            case WM_CTLCOLORSTATIC:
+            case WM_CTLCOLORBTN:
+            case WM_CTLCOLOREDIT:
+                return SendMessageW(self->window_, message, wParam, lParam);
+            case WM_ERASEBKGND: {
+                RECT area;
+                GetClientRect(window, &area);
+                FillRect(reinterpret_cast<HDC>(wParam), &area, GetSysColorBrush(COLOR_BTNFACE));
+                return 1;
+            }
+            case WM_NCDESTROY:
+                RemoveWindowSubclass(window, GroupBoxProc, 0);
+                break;
+            default:
+                break;
         }
         return DefSubclassProc(window, message, wParam, lParam);
     });
@@ -426,24 +434,27 @@ LRESULT CALLBACK MainForm::InputBoxProc(HWND window, UINT message, WPARAM wParam
     auto* self = reinterpret_cast<MainForm*>(data);
     return Guarded(0, [&]() -> LRESULT {
         switch (message) {
-        case WM_GETDLGCODE: {
-            // Enter belongs to the box, so that the dialog manager passes it on as a character.
-            const auto* pending = reinterpret_cast<const MSG*>(lParam);
-            LRESULT code = DefSubclassProc(window, message, wParam, lParam);
-            if (pending && pending->wParam == VK_RETURN &&
-                (pending->message == WM_KEYDOWN || pending->message == WM_CHAR)) {
-                code |= DLGC_WANTALLKEYS;
+            case WM_GETDLGCODE: {
+                // Enter belongs to the box, so that the dialog manager passes it on as a character.
+                const auto* pending = reinterpret_cast<const MSG*>(lParam);
+                LRESULT code = DefSubclassProc(window, message, wParam, lParam);
+                if (pending && pending->wParam == VK_RETURN &&
+                    (pending->message == WM_KEYDOWN || pending->message == WM_CHAR)) {
+                    code |= DLGC_WANTALLKEYS;
+                }
+                return code;
             }
-            return code;
-        }
-        case WM_CHAR: {
-            wchar_t key = static_cast<wchar_t>(wParam);
-            self->UserNameUIDEditKeyPress(key);
-            if (key == 0) return 0;
-            return DefSubclassProc(window, message, key, lParam);
-        }
-        case WM_NCDESTROY: RemoveWindowSubclass(window, InputBoxProc, 0); break;
-        default: break;
+            case WM_CHAR: {
+                wchar_t key = static_cast<wchar_t>(wParam);
+                self->UserNameUIDEditKeyPress(key);
+                if (key == 0) return 0;
+                return DefSubclassProc(window, message, key, lParam);
+            }
+            case WM_NCDESTROY:
+                RemoveWindowSubclass(window, InputBoxProc, 0);
+                break;
+            default:
+                break;
         }
         return DefSubclassProc(window, message, wParam, lParam);
     });

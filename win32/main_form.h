@@ -28,7 +28,7 @@ bool FontHasGlyphs(HFONT font, std::wstring_view text);
 // The faces tried, in order, when the table's face has no glyph for some caption: the
 // nearest sans-serif faces that carry Cyrillic on Windows and under Wine.
 inline constexpr const wchar_t* kFallbackFaces[] = {L"Microsoft Sans Serif", L"Tahoma", L"Arial",
-                                                     L"Liberation Sans"};
+                                                    L"Liberation Sans"};
 
 // The main window, built from the control table: every control a standard control window
 // under the table's parent, named as the table names it.

@@ -1,9 +1,9 @@
 #include "platform/win32/application.h"
 
+#include <utility>
+
 #include "core/exception.h"
 #include "platform/win32/text.h"
-
-#include <utility>
 
 namespace {
 
@@ -12,9 +12,7 @@ constexpr std::string_view kDefaultTitle = "Skorvik v.0.1";
 
 }  // namespace
 
-Application::Application(std::string_view title) : title_(WideFromUtf8(title)) {
-    instance = this;
-}
+Application::Application(std::string_view title) : title_(WideFromUtf8(title)) { instance = this; }
 
 Application::~Application() { instance = nullptr; }
 
@@ -79,14 +77,12 @@ void Application::ShowException(std::exception_ptr error) {
 }
 
 void ShowErrorBox(HWND owner, std::string_view message) {
-    const std::wstring title =
-        instance ? instance->Title() : WideFromUtf8(kDefaultTitle);
+    const std::wstring title = instance ? instance->Title() : WideFromUtf8(kDefaultTitle);
     MessageBoxW(owner, WideFromUtf8(ErrorDisplayText(message)).c_str(), title.c_str(),
                 MB_OK | MB_ICONSTOP);
 }
 
 void ShowMessage(HWND owner, const std::wstring& text) {
-    const std::wstring title =
-        instance ? instance->Title() : WideFromUtf8(kDefaultTitle);
+    const std::wstring title = instance ? instance->Title() : WideFromUtf8(kDefaultTitle);
     MessageBoxW(owner, text.c_str(), title.c_str(), MB_OK);
 }

@@ -30,10 +30,13 @@ std::wstring ClassOf(HWND window) {
 
 std::wstring ExpectedClass(ControlKind kind) {
     switch (kind) {
-    case ControlKind::Edit:
-    case ControlKind::Memo: return L"EDIT";
-    case ControlKind::Label: return L"STATIC";
-    default: return L"BUTTON";
+        case ControlKind::Edit:
+        case ControlKind::Memo:
+            return L"EDIT";
+        case ControlKind::Label:
+            return L"STATIC";
+        default:
+            return L"BUTTON";
     }
 }
 
@@ -171,7 +174,8 @@ TEST_F(MainFormTest, EveryRowIsAStandardControlUnderItsParentAtItsPlace) {
 TEST_F(MainFormTest, SiblingsStandInTabOrder) {
     for (HWND parent : {form_->Handle(), Control("GroupBox1")}) {
         std::vector<int> orders;
-        for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        for (HWND child = GetWindow(parent, GW_CHILD); child;
+             child = GetWindow(child, GW_HWNDNEXT)) {
             const ControlRow* row = nullptr;
             for (const ControlRow& candidate : form::MainFormControls()) {
                 if (form_->Control(candidate.name) == child) row = &candidate;
@@ -253,10 +257,9 @@ TEST_F(MainFormTest, ColoursComeFromTheTableThroughTheGroupBoxes) {
                          reinterpret_cast<LPARAM>(control));
         EXPECT_EQ(brush, reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE)));
         EXPECT_EQ(GetBkColor(dc), GetSysColor(COLOR_BTNFACE));
-        const COLORREF expected =
-            row.colour == form::clWindowText
-                ? GetSysColor(COLOR_WINDOWTEXT)
-                : RGB(row.colour.red, row.colour.green, row.colour.blue);
+        const COLORREF expected = row.colour == form::clWindowText
+                                      ? GetSysColor(COLOR_WINDOWTEXT)
+                                      : RGB(row.colour.red, row.colour.green, row.colour.blue);
         EXPECT_EQ(GetTextColor(dc), expected);
     }
     DeleteDC(dc);

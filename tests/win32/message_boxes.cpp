@@ -72,7 +72,8 @@ void MessageBoxCloser::Watch() {
                 seen_.push_back(seen);
             }
             SendMessageW(box, WM_COMMAND, IDOK, 0);
-            while (IsWindow(box) && !stop_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            while (IsWindow(box) && !stop_)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
