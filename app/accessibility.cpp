@@ -6,7 +6,7 @@
 
 #include "app/field_labels.h"
 #include "app/main_form.h"
-#include "platform/gui/label.h"
+#include "platform/qt/label.h"
 
 void DescribeForScreenReaders(TMainForm& form) {
     // The box has no label of its own; its group's title says what to type.

@@ -1,17 +1,25 @@
 #include "app/field_labels.h"
 
 #include "app/main_form.h"
+#include "form/main_form_controls.h"
+#include "platform/qt/label.h"
+#include "platform/qt/qt_text.h"
 
-std::array<FieldLabels, kProfileFieldCount> FieldLabelsOf(const TMainForm& form) {
-    return {{
-        {ProfileField::Uid, form.Label1, form.Label9},
-        {ProfileField::Level, form.Label2, form.Label10},
-        {ProfileField::Experience, form.Label3, form.Label11},
-        {ProfileField::Rank, form.Label4, form.Label12},
-        {ProfileField::Country, form.Label5, form.Label13},
-        {ProfileField::Name, nullptr, form.Label17},
-        {ProfileField::Wins, form.Label6, form.Label14},
-        {ProfileField::Losses, form.Label7, form.Label15},
-        {ProfileField::WinPercentage, form.Label8, form.Label16},
-    }};
+namespace {
+
+TLabel* LabelOf(const TMainForm& window, ProfileField field, form::FieldPart part) {
+    const form::ControlRow* row = form::FieldLabel(field, part);
+    return row ? window.findChild<TLabel*>(qt_text::FromUtf8(row->name)) : nullptr;
+}
+
+}  // namespace
+
+std::array<FieldLabels, kProfileFieldCount> FieldLabelsOf(const TMainForm& window) {
+    std::array<FieldLabels, kProfileFieldCount> labels{};
+    for (int i = 0; i < kProfileFieldCount; ++i) {
+        const auto field = static_cast<ProfileField>(i);
+        labels[static_cast<size_t>(i)] = {field, LabelOf(window, field, form::FieldPart::Caption),
+                                          LabelOf(window, field, form::FieldPart::Value)};
+    }
+    return labels;
 }

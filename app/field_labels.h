@@ -17,4 +17,4 @@ struct FieldLabels {
 
 // Every field's labels, in the order the page is cut, which is the order the window writes
 // them.
-std::array<FieldLabels, kProfileFieldCount> FieldLabelsOf(const TMainForm& form);
+std::array<FieldLabels, kProfileFieldCount> FieldLabelsOf(const TMainForm& window);

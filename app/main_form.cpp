@@ -11,8 +11,9 @@
 #include "app/accessibility.h"
 #include "app/field_labels.h"
 #include "app/memo.h"
-#include "platform/gui/application.h"
-#include "platform/gui/label.h"
+#include "platform/qt/application.h"
+#include "platform/qt/label.h"
+#include "platform/qt/qt_text.h"
 #include "query/ladder_address.h"
 #include "query/ladder_host.h"
 #include "query/profile_parser.h"
@@ -85,9 +86,15 @@ void TMainForm::CenterOnDesktop() {
     move(left, top);
 }
 
-void TMainForm::NMHTTP1Failure(CmdType) { Memo1->SetText(NMHTTP1->Body()); }
+void TMainForm::NMHTTP1Failure(CmdType) {
+    // copies until the HTTP component hands its body over shared
+    Memo1->SetText(qt_text::ToStdString(NMHTTP1->Body()));
+}
 
-void TMainForm::NMHTTP1Success(CmdType) { Memo1->SetText(NMHTTP1->Body()); }
+void TMainForm::NMHTTP1Success(CmdType) {
+    // copies until the HTTP component hands its body over shared
+    Memo1->SetText(qt_text::ToStdString(NMHTTP1->Body()));
+}
 
 void TMainForm::UserNameUIDEditKeyPress(QObject*, char& Key) {
     if (Key == kCarriageReturn) LadderInfo->click();
@@ -95,15 +102,17 @@ void TMainForm::UserNameUIDEditKeyPress(QObject*, char& Key) {
 
 void TMainForm::LadderInfoClick(QObject*) {
     const QueryMode mode = UserNameRB->isChecked() ? QueryMode::ByName : QueryMode::ByUid;
-    Edit1->setText(RequestAddress(mode, UserNameUIDEdit->text(), LadderHost()));
+    Edit1->setText(qt_text::FromUtf8(
+        RequestAddress(mode, qt_text::ToUtf8(UserNameUIDEdit->text()), LadderHost())));
     NMHTTP1->Get(Edit1->text());
-    const QByteArray noCountry = EncodeWindows1251(Label18->Caption()).value_or(QByteArray());
+    const std::string noCountry =
+        EncodeWindows1251(qt_text::ToUtf8(Label18->Caption())).value_or(std::string());
     ShowProfile(ParseProfilePage(Memo1->Lines(), noCountry));
 }
 
 // The site's crash line comes first, and the fields only once the user has read it.
 void TMainForm::ShowProfile(const ProfileCuts& cuts) {
-    if (cuts.serverError) Application->MessageBox(DecodeWindows1251(*cuts.serverError));
+    if (cuts.serverError) Application->MessageBox(qt_text::FromWindows1251(*cuts.serverError));
     for (const FieldLabels& labels : FieldLabelsOf(*this))
-        labels.value->SetCaption(DecodeWindows1251(cuts[labels.field]));
+        labels.value->SetCaption(qt_text::FromWindows1251(cuts[labels.field]));
 }

@@ -1,66 +1,43 @@
-// The window's fixed layout: every control with its place, size, text, font and colour.
+// The window's fixed layout, built from the rows of the control table: every control with its
+// place, size, text, font and colour.
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "app/disk_stack_icon.h"
 #include "app/main_form.h"
 #include "app/memo.h"
-#include "platform/gui/label.h"
-#include "platform/gui/tool_tip_style.h"
-#include "query/profile_fields.h"
+#include "form/main_form_controls.h"
+#include "platform/qt/label.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/tool_tip_style.h"
 
 namespace {
 
-constexpr int kClientWidth = 674;
-constexpr int kClientHeight = 136;
-
-const QColor kPurple(128, 0, 128);
-const QColor kGreen(0, 128, 0);
-const QColor kBlue(0, 0, 255);
-const QColor kRed(255, 0, 0);
+using qt_text::FromUtf8;
 
 // The layout was drawn for an 8-point face of this width; Liberation Sans matches its metrics
 // closely enough that the captions keep their places.
-QFont FormFont(int points, bool bold = false) {
+QFont FormFont(const form::Font& face) {
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+    font.setFamilies({FromUtf8(face.face), QStringLiteral("Liberation Sans"),
                       QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
-    font.setPointSize(points);
-    font.setBold(bold);
+    font.setPointSize(face.Points());
+    font.setBold(face.bold);
     return font;
 }
 
-QString CaptionText(ProfileField field) {
-    const std::string_view caption = FieldCaption(field);
-    return QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
-}
-
-template <class Control>
-Control* Place(Control* control, const char* name, int left, int top, int width, int height) {
-    control->setObjectName(QLatin1StringView(name));
-    control->setGeometry(left, top, width, height);
-    return control;
-}
-
-QGroupBox* MakeGroupBox(QWidget* parent, const char* name, const QString& title, QRect rect) {
-    auto* box =
-        Place(new QGroupBox(title, parent), name, rect.x(), rect.y(), rect.width(), rect.height());
-    box->setFocusPolicy(Qt::NoFocus);
-    return box;
-}
-
-TLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, const QString& caption,
-                  const QColor& colour = {}) {
-    auto* label = Place(new TLabel(parent), name, left, top, 3, 13);
-    if (colour.isValid()) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, colour);
-        label->setPalette(palette);
-    }
-    label->SetCaption(caption);
-    return label;
+// The system's text colour is the palette's own; the others are set.
+void SetTextColour(QWidget* control, const form::Colour& colour) {
+    if (colour.system != form::Colour::System::None) return;
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::WindowText, QColor(colour.red, colour.green, colour.blue));
+    control->setPalette(palette);
 }
 
 // A radio button is a tab stop exactly while it is checked, so Tab lands on the chosen mode.
@@ -72,13 +49,78 @@ void TabStopWhileChecked(QRadioButton* button) {
     QObject::connect(button, &QRadioButton::toggled, button, follow);
 }
 
+QWidget* MakeControl(const form::ControlRow& row, QWidget* parent) {
+    const QString caption = FromUtf8(row.caption);
+    switch (row.kind) {
+        case form::ControlKind::GroupBox: {
+            auto* box = new QGroupBox(caption, parent);
+            box->setFocusPolicy(Qt::NoFocus);
+            return box;
+        }
+        case form::ControlKind::RadioButton: {
+            auto* button = new QRadioButton(caption, parent);
+            button->setChecked(row.checked);
+            TabStopWhileChecked(button);
+            return button;
+        }
+        case form::ControlKind::Edit: {
+            auto* edit = new QLineEdit(parent);
+            if (!row.hint.empty()) {
+                edit->setToolTip(FromUtf8(row.hint));
+                edit->installEventFilter(new ToolTipTimer(edit));
+            }
+            return edit;
+        }
+        case form::ControlKind::Memo:
+            return new TMemo(parent);
+        case form::ControlKind::Button: {
+            auto* button = new QPushButton(caption, parent);
+            // Enter on the focused button clicks it; it is not the window's default button.
+            button->setAutoDefault(true);
+            return button;
+        }
+        case form::ControlKind::Label:
+            return new TLabel(parent);
+    }
+    return nullptr;
+}
+
+// The controls made so far, each with its row's name.
+using Made = std::vector<std::pair<std::string_view, QWidget*>>;
+
+QWidget* Find(const Made& made, std::string_view name) {
+    for (const auto& [madeName, control] : made) {
+        if (madeName == name) return control;
+    }
+    return nullptr;
+}
+
+// The control the row describes, named, placed and dressed as the row says, under the control
+// its row names as parent (created earlier) or the window.
+QWidget* Build(const form::ControlRow& row, QWidget* window, const Made& made) {
+    QWidget* parent = row.parent.empty() ? window : Find(made, row.parent);
+    QWidget* control = MakeControl(row, parent);
+    control->setObjectName(FromUtf8(row.name));
+    control->setGeometry(row.left, row.top, row.width, row.height);
+    if (row.font != form::kMainFormWindow.font) control->setFont(FormFont(row.font));
+    SetTextColour(control, row.colour);
+    // A label sizes itself to its caption.
+    if (auto* label = qobject_cast<TLabel*>(control)) label->SetCaption(FromUtf8(row.caption));
+    if (!row.visible) {
+        control->setFocusPolicy(Qt::NoFocus);
+        control->hide();
+    }
+    return control;
+}
+
 }  // namespace
 
 void TMainForm::CreateControls() {
-    setWindowTitle(QStringLiteral("Skorvik, версия 0.1"));
+    const form::WindowRow& window = form::kMainFormWindow;
+    setWindowTitle(FromUtf8(window.caption));
     setWindowIcon(DiskStackIcon());
-    setFont(FormFont(8));
-    setFixedSize(kClientWidth, kClientHeight);
+    setFont(FormFont(window.font));
+    setFixedSize(window.clientWidth, window.clientHeight);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -86,51 +128,42 @@ void TMainForm::CreateControls() {
     NMHTTP1 = new TNMHTTP(this);
     NMHTTP1->setObjectName(QStringLiteral("NMHTTP1"));
 
-    // Created in tab order: Qt's focus chain follows creation.
-    GroupBox1 = MakeGroupBox(this, "GroupBox1", QStringLiteral("Введите имя пользователя или UID"),
-                             {8, 8, 209, 81});
-    UserNameRB = Place(new QRadioButton(QStringLiteral("Имя пользователя"), GroupBox1),
-                       "UserNameRB", 16, 16, 121, 25);
-    UserNameRB->setChecked(true);
-    UIDRB = Place(new QRadioButton(QStringLiteral("UID"), GroupBox1), "UIDRB", 144, 16, 41, 25);
-    TabStopWhileChecked(UserNameRB);
-    TabStopWhileChecked(UIDRB);
-    UserNameUIDEdit = Place(new QLineEdit(GroupBox1), "UserNameUIDEdit", 16, 48, 177, 21);
-    UserNameUIDEdit->setToolTip(
-        QStringLiteral("после ввода можно нажать клавишу ENTER вместо кнопки \"Получить данные\""));
-    UserNameUIDEdit->installEventFilter(new ToolTipTimer(UserNameUIDEdit));
+    // Created in the table's order, which is the tab order: Qt's focus chain follows creation.
+    Made made;
+    for (const form::ControlRow& row : form::MainFormControls())
+        made.emplace_back(row.name, Build(row, this, made));
 
-    Memo1 = Place(new TMemo(this), "Memo1", 200, 8, 49, 41);
-    LadderInfo = Place(new QPushButton(QStringLiteral("Получить данные"), this), "LadderInfo", 40,
-                       96, 145, 33);
-    LadderInfo->setFont(FormFont(10, true));
-    // Enter on the focused button clicks it; it is not the window's default button.
-    LadderInfo->setAutoDefault(true);
-    Edit1 = Place(new QLineEdit(this), "Edit1", 192, 96, 33, 21);
-    Edit1->setFocusPolicy(Qt::NoFocus);
-    Edit1->hide();
-    Label18 = MakeLabel(this, "Label18", 192, 120, QStringLiteral("\">"));
-    Label18->hide();
-
-    GroupBox2 = MakeGroupBox(this, "GroupBox2", QStringLiteral("Профиль"), {232, 8, 209, 121});
-    Label17 = MakeLabel(GroupBox2, "Label17", 16, 16, {}, kBlue);
-    Label1 = MakeLabel(GroupBox2, "Label1", 16, 32, CaptionText(ProfileField::Uid), kPurple);
-    Label9 = MakeLabel(GroupBox2, "Label9", 80, 32, {});
-    Label2 = MakeLabel(GroupBox2, "Label2", 16, 48, CaptionText(ProfileField::Level), kPurple);
-    Label10 = MakeLabel(GroupBox2, "Label10", 80, 48, {});
-    Label3 = MakeLabel(GroupBox2, "Label3", 16, 64, CaptionText(ProfileField::Experience), kPurple);
-    Label11 = MakeLabel(GroupBox2, "Label11", 80, 64, {});
-    Label4 = MakeLabel(GroupBox2, "Label4", 16, 80, CaptionText(ProfileField::Rank), kPurple);
-    Label12 = MakeLabel(GroupBox2, "Label12", 80, 80, {});
-    Label5 = MakeLabel(GroupBox2, "Label5", 16, 96, CaptionText(ProfileField::Country), kPurple);
-    Label13 = MakeLabel(GroupBox2, "Label13", 80, 96, {});
-
-    GroupBox3 = MakeGroupBox(this, "GroupBox3", QStringLiteral("Статистика"), {456, 8, 209, 121});
-    Label6 = MakeLabel(GroupBox3, "Label6", 16, 32, CaptionText(ProfileField::Wins), kGreen);
-    Label14 = MakeLabel(GroupBox3, "Label14", 104, 32, {});
-    Label7 = MakeLabel(GroupBox3, "Label7", 16, 56, CaptionText(ProfileField::Losses), kGreen);
-    Label15 = MakeLabel(GroupBox3, "Label15", 104, 56, {});
-    Label8 =
-        MakeLabel(GroupBox3, "Label8", 16, 80, CaptionText(ProfileField::WinPercentage), kGreen);
-    Label16 = MakeLabel(GroupBox3, "Label16", 104, 80, {}, kRed);
+    // Each member is the control of its own name.
+    auto bind = [&made](auto*& member, std::string_view name) {
+        member = static_cast<std::remove_reference_t<decltype(member)>>(Find(made, name));
+    };
+#define SKORVIK_BIND(member) bind(member, #member)
+    SKORVIK_BIND(GroupBox1);
+    SKORVIK_BIND(UserNameRB);
+    SKORVIK_BIND(UIDRB);
+    SKORVIK_BIND(UserNameUIDEdit);
+    SKORVIK_BIND(Memo1);
+    SKORVIK_BIND(LadderInfo);
+    SKORVIK_BIND(Edit1);
+    SKORVIK_BIND(GroupBox2);
+    SKORVIK_BIND(Label1);
+    SKORVIK_BIND(Label2);
+    SKORVIK_BIND(Label3);
+    SKORVIK_BIND(Label4);
+    SKORVIK_BIND(Label5);
+    SKORVIK_BIND(GroupBox3);
+    SKORVIK_BIND(Label6);
+    SKORVIK_BIND(Label7);
+    SKORVIK_BIND(Label8);
+    SKORVIK_BIND(Label9);
+    SKORVIK_BIND(Label10);
+    SKORVIK_BIND(Label11);
+    SKORVIK_BIND(Label12);
+    SKORVIK_BIND(Label13);
+    SKORVIK_BIND(Label14);
+    SKORVIK_BIND(Label15);
+    SKORVIK_BIND(Label16);
+    SKORVIK_BIND(Label17);
+    SKORVIK_BIND(Label18);
+#undef SKORVIK_BIND
 }

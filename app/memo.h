@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
+#include <string>
+#include <utility>
 
+#include "platform/qt/qt_text.h"
 #include "query/response_lines.h"
 
 // The hidden box that keeps the last response body as numbered lines for the page parser.
@@ -11,8 +15,10 @@ class TMemo : public QWidget {
 public:
     explicit TMemo(QWidget* parent);
 
-    void SetText(const QByteArray& text) { lines_.SetText(text); }
-    const QByteArray& Text() const noexcept { return lines_.Text(); }
+    void SetText(std::string text) { lines_.SetText(std::move(text)); }
+    void SetText(std::shared_ptr<const std::string> text) { lines_.SetText(std::move(text)); }
+    // A copy of the kept text, for tests and tools that compare it.
+    QByteArray Text() const { return qt_text::ToByteArray(lines_.Text()); }
     const ResponseLines& Lines() const noexcept { return lines_; }
 
 private:

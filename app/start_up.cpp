@@ -2,12 +2,14 @@
 
 #include "app/main_form.h"
 #include "core/exception.h"
-#include "platform/gui/application.h"
+#include "form/main_form_controls.h"
+#include "platform/qt/application.h"
+#include "platform/qt/qt_text.h"
 
 int StartUp(int& argc, char** argv, const std::function<void(TMainForm&)>& beforeRun) {
     TApplication application(argc, argv);
     try {
-        Application->SetTitle(QStringLiteral("Skorvik v.0.1"));
+        Application->SetTitle(qt_text::FromUtf8(form::kApplicationTitle));
         // Lets a Wayland desktop match the window to its launcher entry and icon.
         QGuiApplication::setDesktopFileName(QStringLiteral("org.skorvik.Skorvik"));
         Application->CreateForm(MainForm);

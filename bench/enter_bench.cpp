@@ -21,11 +21,11 @@
 #include <vector>
 
 #include "app/main_form.h"
-#include "platform/gui/application.h"
-#include "platform/gui/label.h"
+#include "platform/qt/application.h"
+#include "platform/qt/label.h"
+#include "platform/qt/qt_text.h"
 #include "query/profile_parser.h"
 #include "query/response_lines.h"
-#include "query/windows1251.h"
 #include "rows.h"
 #include "test_ladder_host.h"
 
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
 
 #ifdef SKORVIK_BENCH_CURL
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    QByteArray body;
+    std::string body;
     CURL* curl = OpenGet(std::string("http://") + site + "/index.php?uid=" + kUid, &body);
 #endif
 
@@ -170,12 +170,13 @@ int main(int argc, char** argv) {
         watch.Arm();
         clock.start();
         body.clear();
-        if (curl_easy_perform(curl) != CURLE_OK || body.isEmpty()) {
+        if (curl_easy_perform(curl) != CURLE_OK || body.empty()) {
             ++wrong;
             continue;
         }
+        // The body goes to the store as the program hands it over: moved, not copied.
         ResponseLines lines;
-        lines.SetText(body);
+        lines.SetText(std::move(body));
         const ProfileCuts cuts = ParseProfilePage(lines);
         const ProfileField order[] = {
             ProfileField::Uid,  ProfileField::Level,   ProfileField::Experience,
@@ -183,7 +184,7 @@ int main(int argc, char** argv) {
             ProfileField::Wins, ProfileField::Losses,  ProfileField::WinPercentage};
         const std::vector<TLabel*> labels = ValueLabels(form);
         for (size_t i = 0; i < labels.size(); ++i)
-            labels[i]->SetCaption(DecodeWindows1251(cuts[order[i]]));
+            labels[i]->SetCaption(qt_text::FromWindows1251(cuts[order[i]]));
         const qint64 floorNs = watch.WaitNs(clock, 5000);
         if (floorNs < 0)
             ++wrong;

@@ -1,8 +1,8 @@
 // The line store's set text plus the whole parse of a generated page, against a floor that
 // only finds the page's CR LF line ends with memchr.
-#include <QByteArray>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "page_generator.h"
@@ -12,20 +12,23 @@
 
 namespace {
 
-constexpr qsizetype kMiB = 1024 * 1024;
+constexpr std::size_t kMiB = 1024 * 1024;
 constexpr int kSizesMiB[] = {1, 16, 128};
 
-const QByteArray& Page(qsizetype mib) {
-    static std::map<qsizetype, QByteArray> pages;
-    QByteArray& page = pages[mib];
-    if (page.isEmpty()) page = GeneratedProfilePage(mib * kMiB);
+// Shared, as the HTTP component hands its body to the store: a set text copies nothing.
+std::shared_ptr<const std::string> Page(int64_t mib) {
+    static std::map<int64_t, std::shared_ptr<const std::string>> pages;
+    std::shared_ptr<const std::string>& page = pages[mib];
+    if (!page)
+        page = std::make_shared<const std::string>(
+            GeneratedProfilePage(static_cast<std::size_t>(mib) * kMiB));
     return page;
 }
 
 // The floor: every line end of the page found, nothing else done.
-size_t CountLineEnds(const QByteArray& page) {
+size_t CountLineEnds(const std::string& page) {
     size_t count = 0;
-    const char* at = page.constData();
+    const char* at = page.data();
     const char* const end = at + page.size();
     while (at < end) {
         const void* cr = std::memchr(at, '\r', static_cast<size_t>(end - at));
@@ -36,19 +39,20 @@ size_t CountLineEnds(const QByteArray& page) {
     return count;
 }
 
-void SetBytes(benchmark::State& state, const QByteArray& page) {
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * page.size());
+void SetBytes(benchmark::State& state, const std::string& page) {
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(page.size()));
 }
 
 void BM_Floor_CrLfScan(benchmark::State& state) {
-    const QByteArray& page = Page(state.range(0));
-    for (auto _ : state) benchmark::DoNotOptimize(CountLineEnds(page));
-    SetBytes(state, page);
+    const std::shared_ptr<const std::string> page = Page(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(CountLineEnds(*page));
+    SetBytes(state, *page);
 }
 
 // What a query does with a body: a fresh store takes the text, then the parser cuts it.
 void BM_SetTextAndParse(benchmark::State& state) {
-    const QByteArray& page = Page(state.range(0));
+    const std::shared_ptr<const std::string> page = Page(state.range(0));
     {
         ResponseLines lines;
         lines.SetText(page);
@@ -64,29 +68,29 @@ void BM_SetTextAndParse(benchmark::State& state) {
         ProfileCuts cuts = ParseProfilePage(lines);
         benchmark::DoNotOptimize(cuts);
     }
-    SetBytes(state, page);
+    SetBytes(state, *page);
 }
 
 // The two halves on their own, to show where the time goes.
 void BM_SetTextOnly(benchmark::State& state) {
-    const QByteArray& page = Page(state.range(0));
+    const std::shared_ptr<const std::string> page = Page(state.range(0));
     for (auto _ : state) {
         ResponseLines lines;
         lines.SetText(page);
         benchmark::DoNotOptimize(lines.Count());
     }
-    SetBytes(state, page);
+    SetBytes(state, *page);
 }
 
 void BM_ParseOnly(benchmark::State& state) {
-    const QByteArray& page = Page(state.range(0));
+    const std::shared_ptr<const std::string> page = Page(state.range(0));
     ResponseLines lines;
     lines.SetText(page);
     for (auto _ : state) {
         ProfileCuts cuts = ParseProfilePage(lines);
         benchmark::DoNotOptimize(cuts);
     }
-    SetBytes(state, page);
+    SetBytes(state, *page);
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {

@@ -26,8 +26,9 @@
 
 #include "app/main_form.h"
 #include "page_generator.h"
-#include "platform/gui/application.h"
-#include "platform/gui/label.h"
+#include "platform/qt/application.h"
+#include "platform/qt/label.h"
+#include "profile_page_fixture.h"
 #include "support/scripted_server.h"
 #include "test_ladder_host.h"
 
@@ -209,7 +210,8 @@ int main(int argc, char** argv) {
     }
 
     // The largest page the window takes (its body limit), markers near the end, sent at once.
-    const QByteArray big = GeneratedProfilePage(TNMHTTP::kDefaultMaxBodySize - 4096);
+    const QByteArray big =
+        QByteArray::fromStdString(GeneratedProfilePage(TNMHTTP::kDefaultMaxBodySize - 4096));
     std::vector<double> bigGap, bigQuery;
     int bigWrong = 0;
     for (int r = 0; r < repeats; ++r) {

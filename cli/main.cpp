@@ -15,6 +15,7 @@
 #include "cli/queries.h"
 #include "core/exception.h"
 #include "platform/http/nm_http.h"
+#include "platform/qt/qt_text.h"
 #include "query/ladder_address.h"
 #include "query/ladder_host.h"
 #include "query/profile_parser.h"
@@ -116,11 +117,12 @@ QList<Query> QueriesInOrder(const QCommandLineParser& parser, const QueryOptions
     return queries;
 }
 
-QByteArray FetchBody(TNMHTTP& http, QueryMode mode, const QString& typed) {
-    QByteArray body;
+std::string FetchBody(TNMHTTP& http, QueryMode mode, const QString& typed) {
+    std::string body;
     // An error status still brings a page, and the window parses it like any other.
-    http.OnSuccess = http.OnFailure = [&](CmdType) { body = http.Body(); };
-    http.Get(RequestAddress(mode, typed, LadderHost()));
+    // copies until the HTTP component hands its body over shared
+    http.OnSuccess = http.OnFailure = [&](CmdType) { body = qt_text::ToStdString(http.Body()); };
+    http.Get(qt_text::FromUtf8(RequestAddress(mode, qt_text::ToUtf8(typed), LadderHost())));
     return body;
 }
 
@@ -130,7 +132,7 @@ QueryRecord Run(const Query& query, TNMHTTP& http) {
     try {
         ResponseLines lines;
         if (query.kind == QueryKind::Page) {
-            lines.SetText(ReadInput(query.text));
+            lines.SetText(qt_text::ToStdString(ReadInput(query.text)));
         } else {
             const QueryMode mode =
                 query.kind == QueryKind::Name ? QueryMode::ByName : QueryMode::ByUid;
@@ -202,7 +204,7 @@ int main(int argc, char** argv) {
         QStringLiteral(
             "Shows players' standing on the ladder site %1: name, UID, level, experience, rank "
             "position, country, wins, losses and win percentage.")
-            .arg(LadderHost()));
+            .arg(qt_text::FromUtf8(LadderHost())));
     const QueryOptions queryOptions;
     const QCommandLineOption delay(QStringLiteral("delay"),
                                    QStringLiteral("Wait SECONDS between two queries (default 0)."),

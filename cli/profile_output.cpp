@@ -5,7 +5,7 @@
 #include <QJsonObject>
 #include <QStringList>
 
-#include "query/windows1251.h"
+#include "platform/qt/qt_text.h"
 
 namespace {
 
@@ -16,8 +16,8 @@ struct Cell {
     QJsonValue value;
 };
 
-QJsonValue Decoded(const std::optional<QByteArray>& bytes) {
-    return bytes ? QJsonValue(DecodeWindows1251(*bytes)) : QJsonValue();
+QJsonValue Decoded(const std::optional<std::string>& bytes) {
+    return bytes ? QJsonValue(qt_text::FromWindows1251(*bytes)) : QJsonValue();
 }
 
 QList<Cell> FieldCells(const QueryRecord& record) {
@@ -67,10 +67,11 @@ QByteArray CsvRow(const QList<QByteArray>& cells) {
 QByteArray RecordAsText(const QueryRecord& record) {
     if (!record.cuts) return (record.error.value_or(QString()) + u'\n').toUtf8();
     QString text;
-    if (record.cuts->serverError) text += DecodeWindows1251(*record.cuts->serverError) + u'\n';
+    if (record.cuts->serverError)
+        text += qt_text::FromWindows1251(*record.cuts->serverError) + u'\n';
     for (const ProfileFieldInfo& info : kProfileFields) {
-        text +=
-            QString::fromUtf8(info.caption) + DecodeWindows1251((*record.cuts)[info.field]) + u'\n';
+        text += QString::fromUtf8(info.caption) +
+                qt_text::FromWindows1251((*record.cuts)[info.field]) + u'\n';
     }
     return text.toUtf8();
 }

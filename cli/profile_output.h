@@ -15,7 +15,7 @@ struct QueryRecord {
     std::optional<QString> error;     // why it failed, as the window's error box says it
 
     // A page whose UID cut is empty holds no player: none of that name, or a changed layout.
-    bool HoldsProfile() const { return cuts && !(*cuts)[ProfileField::Uid].isEmpty(); }
+    bool HoldsProfile() const { return cuts && !(*cuts)[ProfileField::Uid].empty(); }
 };
 
 // The window's captions and values, one field a line, the site's crash line first if any; the

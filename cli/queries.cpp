@@ -1,5 +1,6 @@
 #include "cli/queries.h"
 
+#include "platform/qt/qt_text.h"
 #include "query/ladder_address.h"
 
 QString KindName(QueryKind kind) {
@@ -19,7 +20,7 @@ QList<Query> ListedQueries(QByteArrayView bytes, QueryKind kind) {
     if (bytes.startsWith(kByteOrderMark)) bytes = bytes.sliced(kByteOrderMark.size());
     QList<Query> queries;
     for (const QString& line : QString::fromUtf8(bytes).split(u'\n')) {
-        const QString text = TrimTyped(line);
+        const QString text = qt_text::FromUtf8(TrimTyped(qt_text::ToUtf8(line)));
         if (!text.isEmpty() && !text.startsWith(u'#')) queries.append({kind, text});
     }
     return queries;

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz_check.h"
@@ -11,24 +13,24 @@
 #include "tests/support/line_by_line_search.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    QByteArrayView input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    std::vector<QByteArrayView> texts(std::begin(kProfileSearchTexts),
-                                      std::end(kProfileSearchTexts));
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    std::vector<std::string_view> texts(std::begin(kProfileSearchTexts),
+                                        std::end(kProfileSearchTexts));
     texts.push_back("\r");
     texts.push_back("\n");
     // The first byte tells how many texts of up to eight bytes follow, each after its length.
-    if (!input.isEmpty()) {
+    if (!input.empty()) {
         int own = static_cast<unsigned char>(input[0]) % 4;
-        input = input.sliced(1);
-        for (; own > 0 && !input.isEmpty(); --own) {
-            const qsizetype length =
-                std::min<qsizetype>(static_cast<unsigned char>(input[0]) % 8 + 1, input.size() - 1);
-            texts.push_back(input.sliced(1, length));
-            input = input.sliced(1 + length);
+        input.remove_prefix(1);
+        for (; own > 0 && !input.empty(); --own) {
+            const size_t length =
+                std::min<size_t>(static_cast<unsigned char>(input[0]) % 8 + 1, input.size() - 1);
+            texts.push_back(input.substr(1, length));
+            input.remove_prefix(1 + length);
         }
     }
     ResponseLines lines;
-    lines.SetText(input.toByteArray());
+    lines.SetText(std::string(input));
     const std::vector<int> reference = LineByLineSearch(lines, texts);
     for (const auto path :
          {line_search::Path::Plain, line_search::Path::Vector16, line_search::Path::Vector32}) {

@@ -3,16 +3,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "core/exception.h"
 #include "fuzz_check.h"
+#include "platform/qt/qt_text.h"
 #include "query/ladder_address.h"
 #include "query/windows1251.h"
 #include "request_shape.h"
 
 namespace {
 
-bool IsBlank(QChar c) { return c.unicode() <= 0x20; }
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
 bool IsUnreserved(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -38,16 +42,17 @@ QString Typed(FuzzedDataProvider& input) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider input(data, size);
     const QueryMode mode = input.ConsumeBool() ? QueryMode::ByName : QueryMode::ByUid;
-    const QString host =
-        input.ConsumeBool() ? QStringLiteral("ladder.example") : QStringLiteral("127.0.0.1:18632");
-    const QString typed = Typed(input);
+    const std::string host = input.ConsumeBool() ? "ladder.example" : "127.0.0.1:18632";
+    // Into the core as the window hands it over.
+    const QString typedText = Typed(input);
+    const std::string typed = qt_text::ToUtf8(typedText);
 
-    const QString trimmed = TrimTyped(typed);
-    FUZZ_CHECK(trimmed.isEmpty() || (!IsBlank(trimmed.front()) && !IsBlank(trimmed.back())));
-    FUZZ_CHECK(typed.contains(trimmed));
+    const std::string_view trimmed = TrimTyped(typed);
+    FUZZ_CHECK(trimmed.empty() || (!IsBlank(trimmed.front()) && !IsBlank(trimmed.back())));
+    FUZZ_CHECK(typed.find(trimmed) != std::string::npos);
 
-    const std::optional<QByteArray> bytes = EncodeWindows1251(trimmed);
-    QString address;
+    const std::optional<std::string> bytes = EncodeWindows1251(trimmed);
+    std::string address;
     try {
         address = RequestAddress(mode, typed, host);
     } catch (const Exception& e) {
@@ -56,15 +61,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     FUZZ_CHECK(bytes.has_value());
+    // A lone surrogate never goes out as some other character.
+    FUZZ_CHECK(typedText.isValidUtf16());
     // What goes out reads back as what was typed: no character is swapped for a look-alike.
     FUZZ_CHECK(DecodeWindows1251(*bytes) == trimmed);
 
     // The value is the text's first bytes, each one unreserved or escaped whole as %XX.
-    const QString prefix = AddressPrefix(mode, host);
-    FUZZ_CHECK(address.startsWith(prefix));
-    const QByteArray value = address.sliced(prefix.size()).toLatin1();
-    FUZZ_CHECK(QString::fromLatin1(value) == address.sliced(prefix.size()));
-    for (qsizetype i = 0; i < value.size(); ++i) {
+    const std::string prefix = AddressPrefix(mode, host);
+    FUZZ_CHECK(address.starts_with(prefix));
+    const std::string value = address.substr(prefix.size());
+    for (size_t i = 0; i < value.size(); ++i) {
         if (value[i] == '%') {
             FUZZ_CHECK(i + 2 < value.size() && IsHexDigit(value[i + 1]) &&
                        IsHexDigit(value[i + 2]));
@@ -73,13 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(IsUnreserved(value[i]));
         }
     }
-    const qsizetype room = 256 - (mode == QueryMode::ByName ? 20 : 15);
-    FUZZ_CHECK(QByteArray::fromPercentEncoding(value) ==
-               bytes->first(std::min(room, bytes->size())));
+    const size_t room = 256 - (mode == QueryMode::ByName ? 20 : 15);
+    FUZZ_CHECK(QByteArray::fromPercentEncoding(QByteArray::fromStdString(value)).toStdString() ==
+               bytes->substr(0, std::min(room, bytes->size())));
 
-    const HttpUrl url = HttpUrl::parse(address.toUtf8());
-    FUZZ_CHECK(url.hostText == host.toLatin1());
-    FUZZ_CHECK(url.path == prefix.sliced(7 + host.size()).toLatin1() + value);
+    const HttpUrl url = HttpUrl::parse(QByteArray::fromStdString(address));
+    FUZZ_CHECK(url.hostText.toStdString() == host);
+    FUZZ_CHECK(url.path.toStdString() == prefix.substr(7 + host.size()) + value);
     CheckRequestShape(url);
     return 0;
 }

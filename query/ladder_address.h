@@ -1,22 +1,26 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include <string>
+#include <string_view>
 
 enum class QueryMode { ByName, ByUid };
 
-// The typed text without the leading and trailing spaces and control characters (code 32 and
-// below) that a paste tends to bring along; characters inside it stay.
-QString TrimTyped(const QString& typed);
+// The typed text (UTF-8) without the leading and trailing spaces and control characters (code
+// 32 and below) that a paste tends to bring along; characters inside it stay. A view into
+// `typed`.
+std::string_view TrimTyped(std::string_view typed);
 
 // "http://" + host + "/index.php?username=" or "...?uid=", for the built-in ladder host
 // unless another one is given.
-QString AddressPrefix(QueryMode mode, const QString& host);
+std::string AddressPrefix(QueryMode mode, std::string_view host);
+
+// Every byte outside A-Z a-z 0-9 - . _ ~ as %XX, in upper-case hex.
+std::string PercentEncoded(std::string_view bytes);
 
 // The query value as it travels: the trimmed text's Windows-1251 bytes, cut to what the site's
-// 256-byte request path leaves for this mode, each byte outside A-Z a-z 0-9 - . _ ~ as %XX.
-// Throws Exception when the text holds a character Windows-1251 cannot carry.
-QByteArray EncodeQueryValue(QueryMode mode, const QString& trimmed);
+// 256-byte request path leaves for this mode, percent-encoded. Throws Exception when the text
+// is no valid UTF-8 or holds a character Windows-1251 cannot carry.
+std::string EncodeQueryValue(QueryMode mode, std::string_view trimmed);
 
 // The whole request address for what the user typed.
-QString RequestAddress(QueryMode mode, const QString& typed, const QString& host);
+std::string RequestAddress(QueryMode mode, std::string_view typed, std::string_view host);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <string>
 
 // The ladder site this build reads, as "host" or "host:port"; fixed when the program is built.
-QString LadderHost();
+std::string LadderHost();

@@ -22,11 +22,11 @@ using BytePair = std::array<char, 2>;
 // stops at the first round that would read past the text and returns its offset when nothing
 // was found before. Two blocks a round, so that each pair's bytes are fetched once for both.
 template <class Bytes>
-[[gnu::always_inline]] inline qsizetype NextCandidateRound(const char* data, qsizetype p,
-                                                           qsizetype size,
-                                                           std::span<const BytePair> pairs,
-                                                           std::span<const char> singles) {
-    constexpr qsizetype kBlock = sizeof(Bytes);
+[[gnu::always_inline]] inline std::ptrdiff_t NextCandidateRound(const char* data, std::ptrdiff_t p,
+                                                                std::ptrdiff_t size,
+                                                                std::span<const BytePair> pairs,
+                                                                std::span<const char> singles) {
+    constexpr std::ptrdiff_t kBlock = sizeof(Bytes);
     Bytes firsts[kMaxTextsPerScan], seconds[kMaxTextsPerScan], ones[kMaxTextsPerScan];
     for (size_t k = 0; k < pairs.size(); ++k) {
         std::memset(&firsts[k], pairs[k][0], sizeof(Bytes));
@@ -58,26 +58,27 @@ template <class Bytes>
     return p;
 }
 
-qsizetype NextCandidateRound16(const char* data, qsizetype p, qsizetype size,
-                               std::span<const BytePair> pairs, std::span<const char> singles) {
+std::ptrdiff_t NextCandidateRound16(const char* data, std::ptrdiff_t p, std::ptrdiff_t size,
+                                    std::span<const BytePair> pairs,
+                                    std::span<const char> singles) {
     return NextCandidateRound<Bytes16>(data, p, size, pairs, singles);
 }
 
 #if defined(__x86_64__)
 [[gnu::target("avx2")]]
 #endif
-qsizetype
-NextCandidateRound32(const char* data, qsizetype p, qsizetype size, std::span<const BytePair> pairs,
-                     std::span<const char> singles) {
+std::ptrdiff_t
+NextCandidateRound32(const char* data, std::ptrdiff_t p, std::ptrdiff_t size,
+                     std::span<const BytePair> pairs, std::span<const char> singles) {
     return NextCandidateRound<Bytes32>(data, p, size, pairs, singles);
 }
 
 // Line starts of one block of the text, from `from` to `to`, as a line-by-line reader sees
 // them: at the top of the text and after each CR LF. Returns false at a zero byte, with the
 // starts before it counted and `zero` set to its offset.
-inline bool CountStartsPlain(const char* data, qsizetype from, qsizetype to, qsizetype& count,
-                             qsizetype& zero) {
-    for (qsizetype p = from; p < to; ++p) {
+inline bool CountStartsPlain(const char* data, std::ptrdiff_t from, std::ptrdiff_t to,
+                             std::ptrdiff_t& count, std::ptrdiff_t& zero) {
+    for (std::ptrdiff_t p = from; p < to; ++p) {
         if (data[p] == '\0') {
             zero = p;
             return false;
@@ -90,21 +91,23 @@ inline bool CountStartsPlain(const char* data, qsizetype from, qsizetype to, qsi
 // The same a vector at a time: each lane counts the starts at its position in the vector, and
 // a block with a zero byte in it is counted again plainly, to stop at that byte.
 template <class Bytes>
-[[gnu::always_inline]] inline qsizetype CountLineStartsIn(const char* data, qsizetype size,
-                                                          qsizetype block, qsizetype* perBlock) {
-    constexpr qsizetype kWidth = sizeof(Bytes);
+[[gnu::always_inline]] inline std::ptrdiff_t CountLineStartsIn(const char* data,
+                                                               std::ptrdiff_t size,
+                                                               std::ptrdiff_t block,
+                                                               std::ptrdiff_t* perBlock) {
+    constexpr std::ptrdiff_t kWidth = sizeof(Bytes);
     using Mask = decltype(Bytes{} == Bytes{});
     Bytes lf, cr;
     std::memset(&lf, '\n', sizeof lf);
     std::memset(&cr, '\r', sizeof cr);
-    for (qsizetype from = 0, b = 0; from < size; from += block, ++b) {
-        const qsizetype to = std::min(size, from + block);
-        qsizetype count = 0, zero = size;
-        qsizetype p = from;
+    for (std::ptrdiff_t from = 0, b = 0; from < size; from += block, ++b) {
+        const std::ptrdiff_t to = std::min(size, from + block);
+        std::ptrdiff_t count = 0, zero = size;
+        std::ptrdiff_t p = from;
         // Lanes count at most block / kWidth starts each, well within a byte.
         Mask starts{}, zeros{};
         if (p < 2) {
-            CountStartsPlain(data, p, std::min<qsizetype>(2, to), count, zero);
+            CountStartsPlain(data, p, std::min<std::ptrdiff_t>(2, to), count, zero);
             p = 2;
         }
         for (; p + kWidth <= to; p += kWidth) {
@@ -138,16 +141,17 @@ template <class Bytes>
     return size;
 }
 
-qsizetype CountLineStarts16(const char* data, qsizetype size, qsizetype block,
-                            qsizetype* perBlock) {
+std::ptrdiff_t CountLineStarts16(const char* data, std::ptrdiff_t size, std::ptrdiff_t block,
+                                 std::ptrdiff_t* perBlock) {
     return CountLineStartsIn<Bytes16>(data, size, block, perBlock);
 }
 
 #if defined(__x86_64__)
 [[gnu::target("avx2")]]
 #endif
-qsizetype
-CountLineStarts32(const char* data, qsizetype size, qsizetype block, qsizetype* perBlock) {
+std::ptrdiff_t
+CountLineStarts32(const char* data, std::ptrdiff_t size, std::ptrdiff_t block,
+                  std::ptrdiff_t* perBlock) {
     return CountLineStartsIn<Bytes32>(data, size, block, perBlock);
 }
 
@@ -156,13 +160,14 @@ CountLineStarts32(const char* data, qsizetype size, qsizetype block, qsizetype* 
 // readable part, so nothing further back is read, and no byte is read twice.
 class LineStartTracker {
 public:
-    LineStartTracker(QByteArrayView text, qsizetype readable) : text_(text), readable_(readable) {}
+    LineStartTracker(std::string_view text, std::ptrdiff_t readable)
+        : text_(text), readable_(readable) {}
 
     // The start of the line that holds position `p`, or -1 when that line starts more than
     // `readable` bytes before `p`.
-    qsizetype StartOf(qsizetype p) {
+    std::ptrdiff_t StartOf(std::ptrdiff_t p) {
         const char* const data = text_.data();
-        const qsizetype from = std::max<qsizetype>(0, p - readable_);
+        const std::ptrdiff_t from = std::max<std::ptrdiff_t>(0, p - readable_);
         if (from > checked_) {
             // A line starting right at `from` could hold nothing in reach either.
             checked_ = from;
@@ -183,48 +188,51 @@ public:
     }
 
 private:
-    QByteArrayView text_;
-    qsizetype readable_;
-    qsizetype checked_ = -1;  // every line start up to here has been seen
-    qsizetype last_ = -1;     // the last of them, -1 when none lies close enough
+    std::string_view text_;
+    std::ptrdiff_t readable_;
+    std::ptrdiff_t checked_ = -1;  // every line start up to here has been seen
+    std::ptrdiff_t last_ = -1;     // the last of them, -1 when none lies close enough
 };
 
 // One scan for up to 64 texts.
 class Scan {
 public:
-    Scan(QByteArrayView haystack, std::span<const QByteArrayView> texts, qsizetype readable)
+    Scan(std::string_view haystack, std::span<const std::string_view> texts,
+         std::ptrdiff_t readable)
         : text_(haystack),
           texts_(texts),
           readable_(readable),
           lines_(haystack, readable),
           found_(texts.size(), -1) {
         for (size_t k = 0; k < texts.size(); ++k) {
-            const QByteArrayView t = texts[k];
+            const std::string_view t = texts[k];
             // A text holding CR LF spans a line end wherever it stands; one longer than the
             // readable part fits in none.
-            if (t.isEmpty() || t.size() > readable || t.contains("\r\n")) continue;
+            if (t.empty() || static_cast<std::ptrdiff_t>(t.size()) > readable ||
+                t.find("\r\n") != std::string_view::npos)
+                continue;
             active_ |= uint64_t{1} << k;
             byFirst_[static_cast<unsigned char>(t[0])] |= uint64_t{1} << k;
         }
     }
 
-    std::vector<qsizetype> Plain() {
+    std::vector<std::ptrdiff_t> Plain() {
         PlainFrom(0);
         return std::move(found_);
     }
 
     // Rounds of `round` positions, as `next` finds them, and the rest one byte at a time.
     template <class Next>
-    std::vector<qsizetype> Vector(Next next, qsizetype round) {
+    std::vector<std::ptrdiff_t> Vector(Next next, std::ptrdiff_t round) {
         BuildFilter();
         const char* const data = text_.data();
-        const qsizetype size = text_.size();
-        qsizetype p = 0;
+        const auto size = static_cast<std::ptrdiff_t>(text_.size());
+        std::ptrdiff_t p = 0;
         while (active_) {
             p = next(data, p, size, pairs_, singles_);
             if (p + round >= size) break;
             const uint64_t before = active_;
-            for (qsizetype i = 0; i < round; ++i) TryAt(p + i);
+            for (std::ptrdiff_t i = 0; i < round; ++i) TryAt(p + i);
             if (active_ != before) BuildFilter();
             p += round;
         }
@@ -233,9 +241,10 @@ public:
     }
 
 private:
-    void PlainFrom(qsizetype p) {
+    void PlainFrom(std::ptrdiff_t p) {
         const auto* const data = reinterpret_cast<const unsigned char*>(text_.data());
-        for (; active_ && p < text_.size(); ++p) {
+        for (const auto size = static_cast<std::ptrdiff_t>(text_.size()); active_ && p < size;
+             ++p) {
             if (byFirst_[data[p]] & active_) TryAt(p);
         }
     }
@@ -246,7 +255,7 @@ private:
         pairs_.clear();
         singles_.clear();
         for (uint64_t rest = active_; rest; rest &= rest - 1) {
-            const QByteArrayView t = texts_[static_cast<size_t>(std::countr_zero(rest))];
+            const std::string_view t = texts_[static_cast<size_t>(std::countr_zero(rest))];
             if (t.size() == 1) {
                 singles_.push_back(t[0]);
                 continue;
@@ -259,31 +268,31 @@ private:
 
     // Every text still sought that starts with the byte at `p`: a hit counts when no line end
     // touches it and its line starts close enough before it.
-    void TryAt(qsizetype p) {
+    void TryAt(std::ptrdiff_t p) {
         const char* const data = text_.data();
-        const qsizetype size = text_.size();
+        const auto size = static_cast<std::ptrdiff_t>(text_.size());
         for (uint64_t rest = byFirst_[static_cast<unsigned char>(data[p])] & active_; rest;
              rest &= rest - 1) {
             const int k = std::countr_zero(rest);
-            const QByteArrayView t = texts_[static_cast<size_t>(k)];
-            const qsizetype end = p + t.size();
+            const std::string_view t = texts_[static_cast<size_t>(k)];
+            const std::ptrdiff_t end = p + static_cast<std::ptrdiff_t>(t.size());
             if (end > size || std::memcmp(data + p, t.data(), static_cast<size_t>(t.size())) != 0)
                 continue;
             // The hit must not begin on the LF or end on the CR of a line end.
             if (p > 0 && data[p - 1] == '\r' && data[p] == '\n') continue;
             if (end < size && data[end - 1] == '\r' && data[end] == '\n') continue;
-            const qsizetype start = lines_.StartOf(p);
+            const std::ptrdiff_t start = lines_.StartOf(p);
             if (start < 0 || end - start > readable_) continue;
             found_[static_cast<size_t>(k)] = start;
             active_ &= ~(uint64_t{1} << k);
         }
     }
 
-    QByteArrayView text_;
-    std::span<const QByteArrayView> texts_;
-    qsizetype readable_;
+    std::string_view text_;
+    std::span<const std::string_view> texts_;
+    std::ptrdiff_t readable_;
     LineStartTracker lines_;
-    std::vector<qsizetype> found_;
+    std::vector<std::ptrdiff_t> found_;
     uint64_t active_ = 0;
     std::array<uint64_t, 256> byFirst_{};
     std::vector<BytePair> pairs_;
@@ -292,15 +301,15 @@ private:
 
 }  // namespace
 
-std::vector<qsizetype> FirstLineStarts(QByteArrayView haystack,
-                                       std::span<const QByteArrayView> texts, qsizetype readable,
-                                       Path path) {
-    std::vector<qsizetype> starts;
+std::vector<std::ptrdiff_t> FirstLineStarts(std::string_view haystack,
+                                            std::span<const std::string_view> texts,
+                                            std::ptrdiff_t readable, Path path) {
+    std::vector<std::ptrdiff_t> starts;
     starts.reserve(texts.size());
     for (size_t from = 0; from < texts.size(); from += kMaxTextsPerScan) {
         Scan scan(haystack, texts.subspan(from, std::min(kMaxTextsPerScan, texts.size() - from)),
                   readable);
-        std::vector<qsizetype> part;
+        std::vector<std::ptrdiff_t> part;
         switch (path) {
             case Path::Plain:
                 part = scan.Plain();
@@ -317,15 +326,15 @@ std::vector<qsizetype> FirstLineStarts(QByteArrayView haystack,
     return starts;
 }
 
-qsizetype CountLineStarts(QByteArrayView text, qsizetype block, std::vector<qsizetype>& perBlock,
-                          Path path) {
+std::ptrdiff_t CountLineStarts(std::string_view text, std::ptrdiff_t block,
+                               std::vector<std::ptrdiff_t>& perBlock, Path path) {
     const char* const data = text.data();
-    const qsizetype size = text.size();
+    const auto size = static_cast<std::ptrdiff_t>(text.size());
     perBlock.assign(static_cast<size_t>((size + block - 1) / block), 0);
     switch (path) {
         case Path::Plain:
-            for (qsizetype from = 0, b = 0; from < size; from += block, ++b) {
-                qsizetype zero = size;
+            for (std::ptrdiff_t from = 0, b = 0; from < size; from += block, ++b) {
+                std::ptrdiff_t zero = size;
                 const bool whole =
                     CountStartsPlain(data, from, std::min(size, from + block), perBlock[b], zero);
                 if (!whole) return zero;

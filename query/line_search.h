@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QByteArrayView>
+#include <cstddef>
 #include <span>
+#include <string_view>
 #include <vector>
 
 // Scans of a text cut into lines at CR LF, in plain C++ and a vector at a time: the search
@@ -31,14 +32,14 @@ inline constexpr size_t kMaxTextsPerScan = 64;
 // For each of `texts`, the offset in `haystack` of the start of the first line that holds it
 // within that line's first `readable` bytes, or -1. An empty text, or one that holds CR LF
 // itself, is never found.
-std::vector<qsizetype> FirstLineStarts(QByteArrayView haystack,
-                                       std::span<const QByteArrayView> texts, qsizetype readable,
-                                       Path path);
+std::vector<std::ptrdiff_t> FirstLineStarts(std::string_view haystack,
+                                            std::span<const std::string_view> texts,
+                                            std::ptrdiff_t readable, Path path);
 
 // One pass over `text` for a line store's index: sets `perBlock[b]` to the number of lines that
 // start in bytes b * block to (b + 1) * block - 1, before the text's first zero byte, and
 // returns that byte's offset (the text's size when it has none).
-qsizetype CountLineStarts(QByteArrayView text, qsizetype block, std::vector<qsizetype>& perBlock,
-                          Path path);
+std::ptrdiff_t CountLineStarts(std::string_view text, std::ptrdiff_t block,
+                               std::vector<std::ptrdiff_t>& perBlock, Path path);
 
 }  // namespace line_search

@@ -9,18 +9,18 @@
 
 namespace {
 
-constexpr QByteArrayView kServerErrorMarker("PHP has encountered an Access Violation at");
+constexpr std::string_view kServerErrorMarker = "PHP has encountered an Access Violation at";
 
 // One value between two markers of the same line. `startOffset` counts from the start marker's
 // first character to the value's; `endMargin` from the start marker's first character to the
 // end marker's, less the value. Their difference is the markup between the value and the end
 // marker.
 struct Cut {
-    QByteArrayView search;  // empty: cut from the line the previous search found
-    QByteArrayView startMarker;
-    qsizetype startOffset;
-    QByteArrayView endMarker;
-    qsizetype endMargin;
+    std::string_view search;  // empty: cut from the line the previous search found
+    std::string_view startMarker;
+    std::ptrdiff_t startOffset;
+    std::string_view endMarker;
+    std::ptrdiff_t endMargin;
 };
 
 // Profile rows: ten bytes of markup (closing the label's cell, opening the value's) follow each
@@ -37,13 +37,13 @@ constexpr Cut kWins{"Losses", "Losses", 53, "</td>", 53};
 constexpr Cut kLosses{{}, "</td>", 13, "<td><font color=", 22};
 constexpr Cut kWinPercentage{{}, "<td><font color=", 22, "</font></td>", 22};
 
-constexpr QByteArrayView kCountryLine("Location:");
-constexpr QByteArrayView kCountryMarker("country=");
-constexpr qsizetype kCountryCodeLength = 2;
+constexpr std::string_view kCountryLine = "Location:";
+constexpr std::string_view kCountryMarker = "country=";
+constexpr std::ptrdiff_t kCountryCodeLength = 2;
 
 // Every text the parse searches for, asked of the store at once: each search starts at the top
 // of the page, so one scan answers all of them.
-constexpr QByteArrayView kSearched[] = {
+constexpr std::string_view kSearched[] = {
     kServerErrorMarker, kUid.search,  kLevel.search, kExperience.search,
     kRank.search,       kCountryLine, kName.search,  kWins.search,
 };
@@ -54,40 +54,41 @@ public:
         : lines_(lines), firstLines_(lines.FindLines(kSearched)) {}
 
     // Only the field searches choose the line the cuts read; this scan just reports.
-    std::optional<QByteArray> FindServerError() const {
+    std::optional<std::string> FindServerError() const {
         const int index = FirstLineWith(kServerErrorMarker);
         if (index < 0) return std::nullopt;
-        return lines_.Line(index).toByteArray();
+        return std::string(lines_.Line(index));
     }
 
-    QByteArray CutField(const Cut& cut) {
-        if (!cut.search.isEmpty()) Search(cut.search);
+    std::string CutField(const Cut& cut) {
+        if (!cut.search.empty()) Search(cut.search);
         // Before any search has found a line there is nothing to cut from.
         if (found_ < 0) return {};
-        const QByteArrayView line = lines_.Line(found_);
-        const qsizetype start = text::Pos(cut.startMarker, line);
-        const qsizetype end = text::Pos(cut.endMarker, line);
+        const std::string_view line = lines_.Line(found_);
+        const std::ptrdiff_t start = text::Pos(cut.startMarker, line);
+        const std::ptrdiff_t end = text::Pos(cut.endMarker, line);
         return text::Copy(line, start + cut.startOffset, end - start - cut.endMargin);
     }
 
     // "Location:" only picks the line; the code is counted from "country=" alone.
-    QByteArray CutCountry(QByteArrayView noCountry) {
+    std::string CutCountry(std::string_view noCountry) {
         if (!Search(kCountryLine)) return {};
-        const QByteArrayView line = lines_.Line(found_);
-        const qsizetype start = text::Pos(kCountryMarker, line) + kCountryMarker.size();
-        QByteArray code = text::Copy(line, start, kCountryCodeLength);
-        return code == noCountry ? QByteArray() : code;
+        const std::string_view line = lines_.Line(found_);
+        const std::ptrdiff_t start =
+            text::Pos(kCountryMarker, line) + static_cast<std::ptrdiff_t>(kCountryMarker.size());
+        std::string code = text::Copy(line, start, kCountryCodeLength);
+        return code == noCountry ? std::string() : code;
     }
 
 private:
-    int FirstLineWith(QByteArrayView marker) const {
+    int FirstLineWith(std::string_view marker) const {
         const auto* at = std::find(std::begin(kSearched), std::end(kSearched), marker);
         return firstLines_[static_cast<size_t>(at - std::begin(kSearched))];
     }
 
     // The topmost line holding the marker becomes the found line; a failed search keeps the
     // previous one, so the next field is cut from the line an earlier search found.
-    bool Search(QByteArrayView marker) {
+    bool Search(std::string_view marker) {
         const int index = FirstLineWith(marker);
         if (index >= 0) found_ = index;
         return index >= 0;
@@ -100,11 +101,11 @@ private:
 
 }  // namespace
 
-ProfileCuts ParseProfilePage(const ResponseLines& lines, QByteArrayView noCountry) {
+ProfileCuts ParseProfilePage(const ResponseLines& lines, std::string_view noCountry) {
     PageCutter cutter(lines);
     ProfileCuts cuts;
     cuts.serverError = cutter.FindServerError();
-    auto set = [&cuts](ProfileField f, QByteArray value) {
+    auto set = [&cuts](ProfileField f, std::string value) {
         cuts.fields[static_cast<size_t>(f)] = std::move(value);
     };
     set(ProfileField::Uid, cutter.CutField(kUid));

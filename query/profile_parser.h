@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QByteArray>
-#include <QByteArrayView>
 #include <array>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "query/profile_fields.h"
 
@@ -11,16 +11,17 @@ class ResponseLines;
 
 struct ProfileCuts {
     // The whole line of the site's PHP crash message, when the page holds one.
-    std::optional<QByteArray> serverError;
-    std::array<QByteArray, kProfileFieldCount> fields;
+    std::optional<std::string> serverError;
+    std::array<std::string, kProfileFieldCount> fields;
 
-    const QByteArray& operator[](ProfileField f) const { return fields[static_cast<size_t>(f)]; }
+    const std::string& operator[](ProfileField f) const { return fields[static_cast<size_t>(f)]; }
 };
 
 // The text the site puts where a player has no country; shown as nothing.
-inline constexpr QByteArrayView kNoCountryCut("\">");
+inline constexpr std::string_view kNoCountryCut = "\">";
 
 // Cuts the profile fields out of the page's lines. The page is not parsed as HTML: each value
 // is cut from the first line holding its marker, at fixed distances from the markers, and is
 // returned exactly as cut. `noCountry` is the country cut that stands for "no country".
-ProfileCuts ParseProfilePage(const ResponseLines& lines, QByteArrayView noCountry = kNoCountryCut);
+ProfileCuts ParseProfilePage(const ResponseLines& lines,
+                             std::string_view noCountry = kNoCountryCut);

@@ -1,8 +1,10 @@
 #pragma once
 
-#include <QByteArray>
-#include <QByteArrayView>
+#include <cstddef>
+#include <memory>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "query/line_search.h"
@@ -16,35 +18,40 @@
 // read walks at most one block (or, for the line after the last one read, just that line).
 class ResponseLines {
 public:
-    static constexpr qsizetype kMaxLineRead = 4096;
-    static constexpr qsizetype kIndexBlock = 1024;
+    static constexpr std::ptrdiff_t kMaxLineRead = 4096;
+    static constexpr std::ptrdiff_t kIndexBlock = 1024;
     static constexpr int kNoLine = -1;
 
-    // Replaces the whole text with `body` up to its first zero byte. The body's bytes are
-    // shared, not copied.
-    void SetText(QByteArray body);
+    // Replaces the whole text with `body` up to its first zero byte. The store takes the
+    // body's bytes over, or shares them; it never copies them, and never writes to shared ones.
+    void SetText(std::string body);
+    void SetText(std::shared_ptr<const std::string> body);
 
-    const QByteArray& Text() const noexcept { return text_; }
+    // The text, up to the body's first zero byte; valid until the next SetText.
+    std::string_view Text() const noexcept { return text_; }
     int Count() const noexcept { return count_; }
 
     // Line `index` without its CR LF, cut to kMaxLineRead bytes; empty when out of range. The
     // view stays valid until the next SetText.
-    QByteArrayView Line(int index) const noexcept;
+    std::string_view Line(int index) const noexcept;
 
     // For each of `texts`, the topmost line whose readable part holds it, or kNoLine; one scan
     // of the text for all of them.
-    std::vector<int> FindLines(std::span<const QByteArrayView> texts,
+    std::vector<int> FindLines(std::span<const std::string_view> texts,
                                line_search::Path path = line_search::Fastest()) const;
 
 private:
-    qsizetype StartOfLine(int index) const noexcept;
-    int LineStartingAt(qsizetype start) const noexcept;
+    std::ptrdiff_t Size() const noexcept { return static_cast<std::ptrdiff_t>(text_.size()); }
+    std::ptrdiff_t StartOfLine(int index) const noexcept;
+    int LineStartingAt(std::ptrdiff_t start) const noexcept;
 
-    QByteArray text_;
+    // The body as it came; the text is its part before the first zero byte.
+    std::shared_ptr<const std::string> body_;
+    std::string_view text_;
     int count_ = 0;
     // Entry b: the number of lines that start before byte b * kIndexBlock.
-    std::vector<qsizetype> startsBefore_;
+    std::vector<std::ptrdiff_t> startsBefore_;
     // The last line read, so that reading down the page walks each line once, not its block.
     mutable int lastRead_ = -1;
-    mutable qsizetype lastReadStart_ = 0;
+    mutable std::ptrdiff_t lastReadStart_ = 0;
 };

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/gui/application.h"
+#include "platform/qt/application.h"
 
 // Window tests run in process; without a display they use Qt's offscreen platform, also when
 // the test list is read at build time.

@@ -2,27 +2,28 @@
 
 #include <QByteArray>
 #include <initializer_list>
+#include <string_view>
 
-// Profile page lines as the ladder's template writes them, each value at its fixed distance
-// from the markers, for tests that need a page the cuts can read.
+#include "profile_page_text.h"
+
+// The pages of profile_page_text.h as QByteArray, for tests of the window and its servers.
 namespace fixture {
 
-// A profile line as the ladder's template writes it: the name block and the profile rows on
-// one line, each value at its fixed distance from the markers.
+inline QByteArray Bytes(const std::string& text) { return QByteArray::fromStdString(text); }
+inline std::string_view View(const QByteArray& bytes) {
+    return {bytes.constData(), static_cast<size_t>(bytes.size())};
+}
+
 inline QByteArray ProfileLine(const QByteArray& name = "Vasya", const QByteArray& uid = "807",
                               const QByteArray& level = "12", const QByteArray& exp = "34567",
                               const QByteArray& rank = "89", const QByteArray& country = "RU") {
-    return "<table class=\"playerparticulars\">  <b>" + name + "</b></th></tr>    " +
-           "<tr><td>UID: </td><td>" + uid + "</td></tr>    " + "<tr><td>Level: </td><td>" + level +
-           "</td></tr>    " + "<tr><td>EXP: </td><td>" + exp + "</td></tr>    " +
-           "<tr><td>Rank: </td><td>" + rank + "</td></tr>    " +
-           "<tr><td>Location: </td><td><img src=\"flag.php?country=" + country + "\"></td></tr>";
+    return Bytes(page_text::ProfileLine(View(name), View(uid), View(level), View(exp), View(rank),
+                                        View(country)));
 }
 
 inline QByteArray StatsLine(const QByteArray& wins = "61", const QByteArray& losses = "39",
                             const QByteArray& pct = "61%") {
-    return "<tr><th>Wins</th><th>Losses</th><th>Win percentage</th></tr>      <tr><td>" + wins +
-           "</td> <td><i>" + losses + "</i></td><td><font color=\"red\">" + pct + "</font></td>";
+    return Bytes(page_text::StatsLine(View(wins), View(losses), View(pct)));
 }
 
 inline QByteArray Page(std::initializer_list<QByteArray> lines) {
@@ -31,9 +32,8 @@ inline QByteArray Page(std::initializer_list<QByteArray> lines) {
     return page;
 }
 
-// A whole answer as a web server sends it.
 inline QByteArray HttpAnswer(const QByteArray& body, const QByteArray& status = "200 OK") {
-    return "HTTP/1.0 " + status + "\r\nContent-Type: text/html\r\n\r\n" + body;
+    return Bytes(page_text::HttpAnswer(View(body), View(status)));
 }
 
 }  // namespace fixture

@@ -11,4 +11,4 @@ QString& TestHost() {
 
 void SetTestLadderHost(const QString& host) { TestHost() = host; }
 
-QString LadderHost() { return TestHost(); }
+std::string LadderHost() { return TestHost().toStdString(); }

@@ -13,7 +13,7 @@
 
 #include "app/field_labels.h"
 #include "app/main_form.h"
-#include "platform/gui/label.h"
+#include "platform/qt/label.h"
 #include "profile_page_fixture.h"
 #include "support/main_form_fixture.h"
 

@@ -6,8 +6,8 @@
 
 #include "app/memo.h"
 #include "core/exception.h"
-#include "platform/gui/application.h"
-#include "platform/gui/label.h"
+#include "platform/qt/application.h"
+#include "platform/qt/label.h"
 #include "profile_page_fixture.h"
 #include "support/main_form_fixture.h"
 

@@ -1,7 +1,7 @@
 #include <QImage>
 
 #include "app/memo.h"
-#include "platform/gui/label.h"
+#include "platform/qt/label.h"
 #include "profile_page_fixture.h"
 #include "support/main_form_fixture.h"
 

@@ -11,7 +11,7 @@
 
 #include "app/main_form.h"
 #include "core/exception.h"
-#include "platform/gui/label.h"
+#include "platform/qt/label.h"
 #include "profile_page_fixture.h"
 #include "support/modal_boxes.h"
 #include "support/scripted_server.h"

@@ -21,40 +21,39 @@ std::vector<Path> RunnablePaths() {
     return paths;
 }
 
-QByteArray Fill(qsizetype n, char c = 'x') { return QByteArray(n, c); }
+std::string Fill(std::ptrdiff_t n, char c = 'x') { return std::string(static_cast<size_t>(n), c); }
 
 struct SearchCase {
     const char* name;
-    QByteArray body;
-    std::vector<QByteArray> texts;
+    std::string body;
+    std::vector<std::string> texts;
     std::vector<int> lines;
 };
 
-std::vector<QByteArray> ProfileMarkers() {
-    std::vector<QByteArray> markers;
-    for (QByteArrayView m : kProfileSearchTexts) markers.push_back(m.toByteArray());
-    return markers;
+std::vector<std::string> ProfileMarkers() {
+    return std::vector<std::string>(std::begin(kProfileSearchTexts), std::end(kProfileSearchTexts));
 }
-const std::vector<QByteArray> kMarkers = ProfileMarkers();
+const std::vector<std::string> kMarkers = ProfileMarkers();
 
 // Every text the profile parse asks for, each on two lines.
-QByteArray EveryMarkerTwice() {
-    QByteArray body = "<html>\r\n";
+std::string EveryMarkerTwice() {
+    std::string body = "<html>\r\n";
     for (int round = 0; round < 2; ++round) {
-        for (const QByteArray& m : kMarkers) body += "<td>" + m + " " + Fill(20, 'v') + "</td>\r\n";
+        for (const std::string& m : kMarkers)
+            body += "<td>" + m + " " + Fill(20, 'v') + "</td>\r\n";
     }
     return body;
 }
 
 // Many short numbered lines, spread over many blocks of the store's index.
-QByteArray Page(int lines) {
-    QByteArray page;
-    for (int i = 0; i < lines; ++i) page += "line " + QByteArray::number(i) + " \r\n";
+std::string Page(int lines) {
+    std::string page;
+    for (int i = 0; i < lines; ++i) page += "line " + std::to_string(i) + " \r\n";
     return page;
 }
 
 // Padding keeps most hits inside the sixteen-byte blocks of the vector path, not in its tail.
-const QByteArray kPad = Fill(40, '.');
+const std::string kPad = Fill(40, '.');
 
 const SearchCase kCases[] = {
     {"hit_ending_at_the_4096th_byte_counts", Fill(4092) + "UID:\r\n" + kPad, {"UID:"}, {0}},
@@ -81,7 +80,7 @@ const SearchCase kCases[] = {
      {"UID:", "\rUID:\n", "Level:\rEXP:"},
      {0, 0, 0}},
     {"zero_byte_ends_the_searched_text",
-     QByteArray("a\r\nb\0UID:", 9) + kPad,
+     std::string("a\r\nb\0UID:", 9) + kPad,
      {"UID:", "b"},
      {kNone, 1}},
     {"empty_lines_are_counted", "\r\n\r\n\r\n" + kPad + "Rank:" + kPad, {"Rank:"}, {3}},
@@ -111,8 +110,8 @@ const SearchCase kCases[] = {
 
 class LineSearchTest : public testing::TestWithParam<SearchCase> {};
 
-std::vector<QByteArrayView> Views(const std::vector<QByteArray>& texts) {
-    return std::vector<QByteArrayView>(texts.begin(), texts.end());
+std::vector<std::string_view> Views(const std::vector<std::string>& texts) {
+    return std::vector<std::string_view>(texts.begin(), texts.end());
 }
 
 TEST_P(LineSearchTest, BothPathsKeepTheLineByLineRule) {
@@ -120,7 +119,7 @@ TEST_P(LineSearchTest, BothPathsKeepTheLineByLineRule) {
     ResponseLines store;
     store.SetText("UID:\r\n");  // so that the case's own text is indexed afresh
     store.SetText(c.body);
-    const std::vector<QByteArrayView> texts = Views(c.texts);
+    const std::vector<std::string_view> texts = Views(c.texts);
     EXPECT_EQ(LineByLineSearch(store, texts), c.lines) << "reference";
     for (const Path path : RunnablePaths()) {
         EXPECT_EQ(store.FindLines(texts, path), c.lines) << "path " << static_cast<int>(path);
@@ -137,7 +136,7 @@ TEST(LineSearchTest, HitAtEveryOffsetOfARound) {
         for (int after = 0; after < 70; ++after) {
             ResponseLines store;
             store.SetText(Fill(pad, '.') + "EXP:" + Fill(after, '.'));
-            const std::vector<QByteArrayView> texts = {"EXP:", "P:", ":"};
+            const std::vector<std::string_view> texts = {"EXP:", "P:", ":"};
             const std::vector<int> all = {0, 0, 0};
             for (const Path path : RunnablePaths()) {
                 ASSERT_EQ(store.FindLines(texts, path), all)
@@ -150,11 +149,11 @@ TEST(LineSearchTest, HitAtEveryOffsetOfARound) {
 
 // One scan takes 64 texts; a longer list is answered in several, in the order asked.
 TEST(LineSearchTest, MoreTextsThanOneScanTakes) {
-    std::vector<QByteArray> texts;
-    for (int i = 0; i < 150; ++i) texts.push_back("line " + QByteArray::number(149 - i) + " ");
+    std::vector<std::string> texts;
+    for (int i = 0; i < 150; ++i) texts.push_back("line " + std::to_string(149 - i) + " ");
     ResponseLines store;
     store.SetText(Page(150));
-    const std::vector<QByteArrayView> views = Views(texts);
+    const std::vector<std::string_view> views = Views(texts);
     std::vector<int> expected;
     for (int i = 0; i < 150; ++i) expected.push_back(149 - i);
     for (const Path path : RunnablePaths()) {
@@ -166,22 +165,24 @@ TEST(LineSearchTest, MoreTextsThanOneScanTakes) {
 // byte; every path must count as a plain walk over the lines does, wherever a CR LF or the
 // zero byte falls against vectors and blocks.
 TEST(LineSearchTest, LineStartsPerBlockOnEveryPath) {
-    constexpr qsizetype kBlock = 64;
-    QByteArray lines;
+    constexpr std::ptrdiff_t kBlock = 64;
+    std::string lines;
     for (int i = 0; lines.size() < 700; ++i) lines += Fill(i % 9) + (i % 4 ? "\r\n" : "\r\r\n\n");
-    for (const qsizetype zeroAt : {-1, 0, 1, 2, 15, 16, 17, 31, 32, 33, 63, 64, 65, 130, 650}) {
-        QByteArray body = lines;
-        if (zeroAt >= 0) body[zeroAt] = '\0';
-        const qsizetype kept = zeroAt >= 0 ? zeroAt : body.size();
+    for (const std::ptrdiff_t zeroAt :
+         {-1, 0, 1, 2, 15, 16, 17, 31, 32, 33, 63, 64, 65, 130, 650}) {
+        std::string body = lines;
+        if (zeroAt >= 0) body[static_cast<size_t>(zeroAt)] = '\0';
+        const auto size = static_cast<std::ptrdiff_t>(body.size());
+        const std::ptrdiff_t kept = zeroAt >= 0 ? zeroAt : size;
         // The reference: each start, at the top or after a CR LF, before the zero byte.
-        std::vector<qsizetype> expected(static_cast<size_t>((body.size() + kBlock - 1) / kBlock),
-                                        0);
-        for (qsizetype p = 0; p < kept; ++p) {
-            if (p == 0 || (p >= 2 && body[p - 2] == '\r' && body[p - 1] == '\n'))
+        std::vector<std::ptrdiff_t> expected(static_cast<size_t>((size + kBlock - 1) / kBlock), 0);
+        for (std::ptrdiff_t p = 0; p < kept; ++p) {
+            const auto at = static_cast<size_t>(p);
+            if (p == 0 || (p >= 2 && body[at - 2] == '\r' && body[at - 1] == '\n'))
                 ++expected[static_cast<size_t>(p / kBlock)];
         }
         for (const Path path : RunnablePaths()) {
-            std::vector<qsizetype> perBlock;
+            std::vector<std::ptrdiff_t> perBlock;
             EXPECT_EQ(line_search::CountLineStarts(body, kBlock, perBlock, path), kept)
                 << "path " << static_cast<int>(path) << ", zero at " << zeroAt;
             EXPECT_EQ(perBlock, expected)

@@ -4,17 +4,17 @@
 
 #include <map>
 
-#include "profile_page_fixture.h"
+#include "profile_page_text.h"
 #include "query/response_lines.h"
 
 namespace {
 
-using namespace fixture;
+using namespace page_text;
 using F = ProfileField;
 
-ProfileCuts Parse(const QByteArray& body) {
+ProfileCuts Parse(std::string body) {
     ResponseLines lines;
-    lines.SetText(body);
+    lines.SetText(std::move(body));
     return ParseProfilePage(lines);
 }
 
@@ -22,7 +22,7 @@ TEST(ProfileParserTest, CutsAllNineFieldsOfAProfilePage) {
     const ProfileCuts cuts = Parse(
         Page({"<html><head><title>Player</title></head>", ProfileLine(), StatsLine(), "</html>"}));
     EXPECT_FALSE(cuts.serverError);
-    const std::map<F, QByteArray> expected = {
+    const std::map<F, std::string> expected = {
         {F::Name, "Vasya"},       {F::Uid, "807"},   {F::Level, "12"},
         {F::Experience, "34567"}, {F::Rank, "89"},   {F::Country, "RU"},
         {F::Wins, "61"},          {F::Losses, "39"}, {F::WinPercentage, "61%"},
@@ -33,27 +33,32 @@ TEST(ProfileParserTest, CutsAllNineFieldsOfAProfilePage) {
 
 TEST(ProfileParserTest, WorkedExampleOfTheUidCut) {
     // "UID:" at 5 and "Level:" at 60: the value is the characters at positions 19 to 37.
-    QByteArray line = "abcdUID:" + QByteArray(51, '.') + "Level:";
+    std::string line = "abcdUID:" + std::string(51, '.') + "Level:";
     for (int pos = 19; pos <= 37; ++pos) line[pos - 1] = static_cast<char>('A' + (pos - 19));
-    ASSERT_EQ(line.indexOf("Level:") + 1, 60);
+    ASSERT_EQ(line.find("Level:") + 1, 60u);
     EXPECT_EQ(Parse(line)[F::Uid], "ABCDEFGHIJKLMNOPQRS");
 }
 
 struct EdgeCase {
     const char* name;
-    QByteArray page;
-    std::map<F, QByteArray> fields;  // only the fields the case is about
-    std::optional<QByteArray> serverError = std::nullopt;
+    std::string page;
+    std::map<F, std::string> fields;  // only the fields the case is about
+    std::optional<std::string> serverError = std::nullopt;
 };
 
 void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
 
-const QByteArray kCrash = "<b>PHP has encountered an Access Violation at 0040B2C1</b>";
+// `text` with its first `from` as `to`.
+std::string Replaced(std::string text, std::string_view from, std::string_view to) {
+    return text.replace(text.find(from), from.size(), to);
+}
+
+const std::string kCrash = "<b>PHP has encountered an Access Violation at 0040B2C1</b>";
 
 // A line of dots with each text at its 1-based position, for cuts whose counts must come out
 // exact.
-QByteArray LineWith(std::initializer_list<std::pair<qsizetype, QByteArray>> texts) {
-    QByteArray line;
+std::string LineWith(std::initializer_list<std::pair<size_t, std::string>> texts) {
+    std::string line;
     for (const auto& [at, text] : texts) {
         if (line.size() < at - 1 + text.size()) line.resize(at - 1 + text.size(), '.');
         line.replace(at - 1, text.size(), text);
@@ -63,8 +68,8 @@ QByteArray LineWith(std::initializer_list<std::pair<qsizetype, QByteArray>> text
 
 // A statistics row opened by `marker`, with the three values where the cuts of wins, losses and
 // win percentage take them when the line holds no "Losses": 17, 18 and 8 bytes.
-QByteArray StatsRowWith(const QByteArray& marker, const QByteArray& wins, const QByteArray& losses,
-                        const QByteArray& percentage) {
+std::string StatsRowWith(const std::string& marker, const std::string& wins,
+                         const std::string& losses, const std::string& percentage) {
     return LineWith({{1, marker},
                      {53, wins},
                      {70, "</td>"},
@@ -109,15 +114,15 @@ const EdgeCase kEdgeCases[] = {
     {"end_marker_before_start_marker",
      Page({"Level: x UID: </td><td>807</td></tr>"}),
      {{F::Uid, ""}}},
-    {"end_marker_too_close", Page({"UID:" + QByteArray(32, '.') + "Level:"}), {{F::Uid, ""}}},
+    {"end_marker_too_close", Page({"UID:" + std::string(32, '.') + "Level:"}), {{F::Uid, ""}}},
     {"end_marker_one_past_the_margin",
-     Page({"UID:" + QByteArray(10, '.') + "V" + QByteArray(22, '.') + "Level:"}),
+     Page({"UID:" + std::string(10, '.') + "V" + std::string(22, '.') + "Level:"}),
      {{F::Uid, "V"}}},
     {"level_on_its_own_line_leaves_uid_empty",
      Page({"UID: </td><td>807</td></tr>", "<tr><td>Level: </td><td>12</td></tr>    <tr><td>EXP:"}),
      {{F::Uid, ""}, {F::Level, "12"}}},
     {"failed_search_falls_back_to_previous_line",
-     Page({"UID:" + QByteArray(11, '.') + "L9" + QByteArray(22, '.') + "EXP:"}),
+     Page({"UID:" + std::string(11, '.') + "L9" + std::string(22, '.') + "EXP:"}),
      {{F::Level, "L9"}}},
     // A failed search reads the line of the search before it, so these pin the order of the
     // cuts: each page holds the line of the search before that too, with a decoy in its place.
@@ -147,7 +152,7 @@ const EdgeCase kEdgeCases[] = {
      Page({"UID: </td><td>807</td></tr>"}),
      {{F::Level, ""}, {F::Experience, ""}}},
     {"marker_past_4096_bytes_is_not_seen",
-     Page({QByteArray(4096, ' ') + ProfileLine()}),
+     Page({std::string(4096, ' ') + ProfileLine()}),
      {{F::Uid, ""}, {F::Name, ""}}},
     {"no_country_shows_empty",
      Page({ProfileLine("N", "1", "2", "3", "4", "")}),
@@ -158,7 +163,9 @@ const EdgeCase kEdgeCases[] = {
     {"country_cut_past_end_of_line", Page({"Location: country=R"}), {{F::Country, "R"}}},
     {"country_marker_at_end_of_line", Page({"Location: country="}), {{F::Country, ""}}},
     {"location_without_country_marker", Page({"Location: somewhere"}), {{F::Country, "n:"}}},
-    {"no_location_line", Page({ProfileLine().replace("Location:", "Place:")}), {{F::Country, ""}}},
+    {"no_location_line",
+     Page({Replaced(ProfileLine(), "Location:", "Place:")}),
+     {{F::Country, ""}}},
     {"html_in_a_value_is_cut_as_is", Page({ProfileLine("<b>x</b>")}), {{F::Name, "<b>x</b>"}}},
 };
 
@@ -169,7 +176,7 @@ TEST_P(ProfileEdgeTest, CutsAsTheMarkersSay) {
     const ProfileCuts cuts = Parse(c.page);
     EXPECT_EQ(cuts.serverError, c.serverError);
     for (const auto& [field, value] : c.fields) {
-        EXPECT_EQ(cuts[field].toStdString(), value.toStdString()) << FieldInfo(field).key;
+        EXPECT_EQ(cuts[field], value) << FieldInfo(field).key;
     }
 }
 

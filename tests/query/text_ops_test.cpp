@@ -2,14 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 struct CopyCase {
     const char* name;
-    QByteArray line;
-    qsizetype start;
-    qsizetype count;
-    QByteArray result;
+    std::string line;
+    std::ptrdiff_t start;
+    std::ptrdiff_t count;
+    std::string result;
 };
 
 void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.name; }

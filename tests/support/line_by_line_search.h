@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QByteArrayView>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "query/response_lines.h"
 #include "query/text_ops.h"
 
 // Every text the profile parse asks the store for.
-inline constexpr QByteArrayView kProfileSearchTexts[] = {
+inline constexpr std::string_view kProfileSearchTexts[] = {
     "PHP has encountered an Access Violation at",
     "UID:",
     "Level:",
@@ -22,9 +22,9 @@ inline constexpr QByteArrayView kProfileSearchTexts[] = {
 // The rule the store's one-scan search must keep, written the slow and obvious way: for each
 // text, read the lines from the top, one at a time, and take the first whose line read holds it.
 inline std::vector<int> LineByLineSearch(const ResponseLines& lines,
-                                         std::span<const QByteArrayView> texts) {
+                                         std::span<const std::string_view> texts) {
     std::vector<int> found;
-    for (QByteArrayView t : texts) {
+    for (std::string_view t : texts) {
         int line = ResponseLines::kNoLine;
         for (int i = 0; i < lines.Count() && line == ResponseLines::kNoLine; ++i) {
             if (text::Pos(t, lines.Line(i)) != 0) line = i;

@@ -1,4 +1,4 @@
-#include "platform/gui/application.h"
+#include "platform/qt/application.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -7,7 +7,8 @@
 #include <string_view>
 
 #include "core/exception.h"
-#include "platform/gui/tool_tip_style.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/tool_tip_style.h"
 
 TApplication* Application = nullptr;
 
@@ -94,7 +95,7 @@ void TApplication::HandleException(std::exception_ptr error) noexcept {
 
 void TApplication::ShowException(std::exception_ptr error) noexcept {
     try {
-        ShowErrorBox(QString::fromStdString(ErrorDisplayText(MessageOf(error))));
+        ShowErrorBox(qt_text::FromUtf8(ErrorDisplayText(MessageOf(error))));
     } catch (...) {
         // Nothing is left to report an error in showing an error.
     }

@@ -1,4 +1,4 @@
-#include "platform/gui/label.h"
+#include "platform/qt/label.h"
 
 TLabel::TLabel(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);

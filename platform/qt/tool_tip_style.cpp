@@ -1,4 +1,4 @@
-#include "platform/gui/tool_tip_style.h"
+#include "platform/qt/tool_tip_style.h"
 
 #include <QHelpEvent>
 #include <QToolTip>
