@@ -14,8 +14,15 @@ add_test(NAME wine_stop COMMAND ${PROJECT_SOURCE_DIR}/cmake/wine-fixture stop ${
 set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 120)
 set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
 
+# Core test folders are shared with the Linux build; a test there that links a Qt piece is for
+# that build only.
 function(skorvik_add_test name)
     cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+    foreach(lib IN LISTS T_LIBS)
+        if(lib MATCHES "^(Qt6::|skorvik_qt)")
+            return()
+        endif()
+    endforeach()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
