@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "form/main_form_controls.h"
+#include "query/response_lines.h"
 
 class Application;
 
@@ -49,13 +50,17 @@ public:
     // Places the window in the middle of the desktop and shows it.
     void Show(int showCommand);
 
-    // A label's text, set as plain text; the label then sizes itself to it.
+    // A control's text, set as plain text; a label then sizes itself to it.
     void SetCaption(std::string_view name, const std::wstring& text);
     std::wstring Text(std::string_view name) const;
 
     // The handlers.
     void LadderInfoClick();
     void UserNameUIDEditKeyPress(wchar_t& key);
+
+    // Memo1's content: the last response body as numbered lines. The hidden control stands
+    // in its place and holds nothing; a page of 64 MiB would not fit an edit control.
+    ResponseLines& Lines() { return lines_; }
 
     // What a click of the query button runs: the query, which the program wires in.
     std::function<void(MainForm&)> Query;
@@ -89,4 +94,5 @@ private:
     HFONT formFont_ = nullptr;
     HFONT buttonFont_ = nullptr;
     std::vector<Child> controls_;
+    ResponseLines lines_;
 };

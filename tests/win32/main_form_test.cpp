@@ -14,6 +14,7 @@
 #include "message_boxes.h"
 #include "platform/win32/application.h"
 #include "platform/win32/text.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -85,50 +86,7 @@ std::wstring RealisedFace(HFONT font) {
     return face;
 }
 
-class MainFormTest : public testing::Test {
-protected:
-    void SetUp() override {
-        form_ = std::make_unique<MainForm>(application_);
-        form_->Query = [this](MainForm&) {
-            ++queries_;
-            if (failure_) std::rethrow_exception(failure_);
-        };
-        form_->Show(SW_SHOWNORMAL);
-        SetForegroundWindow(form_->Handle());
-        Pump();
-    }
-
-    // Runs the loop for a while, as the program's own loop would.
-    void Pump(DWORD milliseconds = 60) {
-        const DWORD start = GetTickCount();
-        while (GetTickCount() - start < milliseconds) {
-            application_.ProcessMessages();
-            Sleep(2);
-        }
-    }
-
-    HWND Control(std::string_view name) {
-        HWND control = form_->Control(name);
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
-
-    // A key as the keyboard sends it to the focused control; the loop's translation makes the
-    // character.
-    void PressKey(WPARAM key) {
-        HWND focus = GetFocus();
-        ASSERT_NE(focus, nullptr);
-        const UINT scan = MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC);
-        PostMessageW(focus, WM_KEYDOWN, key, 1 | (scan << 16));
-        PostMessageW(focus, WM_KEYUP, key, 1 | (scan << 16) | (3u << 30));
-        Pump();
-    }
-
-    Application application_{form::kApplicationTitle};
-    std::unique_ptr<MainForm> form_;
-    int queries_ = 0;
-    std::exception_ptr failure_;
-};
+using MainFormTest = WindowTest;
 
 TEST_F(MainFormTest, EveryRowIsAStandardControlUnderItsParentAtItsPlace) {
     ASSERT_EQ(form_->Scale().numerator, form_->Scale().denominator) << "a 96 dpi prefix";

@@ -41,7 +41,8 @@ BOOL CALLBACK ReadChild(HWND child, LPARAM data) {
 
 }  // namespace
 
-MessageBoxCloser::MessageBoxCloser() : thread_([this] { Watch(); }) {}
+MessageBoxCloser::MessageBoxCloser(std::function<void()> whileOpen)
+    : whileOpen_(std::move(whileOpen)), thread_([this] { Watch(); }) {}
 
 MessageBoxCloser::~MessageBoxCloser() {
     stop_ = true;
@@ -67,6 +68,7 @@ void MessageBoxCloser::Watch() {
             seen.caption = caption;
             Reading reading{&seen};
             EnumChildWindows(box, ReadChild, reinterpret_cast<LPARAM>(&reading));
+            if (whileOpen_) whileOpen_();
             {
                 std::lock_guard lock(mutex_);
                 seen_.push_back(seen);

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,7 +20,8 @@ struct SeenBox {
 
 class MessageBoxCloser {
 public:
-    MessageBoxCloser();
+    // `whileOpen` runs on the closer's thread while each box stands, before it is closed.
+    explicit MessageBoxCloser(std::function<void()> whileOpen = {});
     ~MessageBoxCloser();
     MessageBoxCloser(const MessageBoxCloser&) = delete;
     MessageBoxCloser& operator=(const MessageBoxCloser&) = delete;
@@ -30,6 +32,7 @@ public:
 private:
     void Watch();
 
+    std::function<void()> whileOpen_;
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::vector<SeenBox> seen_;
