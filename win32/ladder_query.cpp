@@ -9,12 +9,10 @@
 #include "win32/main_form.h"
 
 void RunLadderQuery(MainForm& form, const HttpGet& get) {
-    const bool byName =
-        SendMessageW(form.Control("UserNameRB"), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    const bool byName = SendMessageW(form.Control("UserNameRB"), BM_GETCHECK, 0, 0) == BST_CHECKED;
     const QueryMode mode = byName ? QueryMode::ByName : QueryMode::ByUid;
-    form.SetCaption("Edit1",
-                    WideFromUtf8(RequestAddress(mode, Utf8FromWide(form.Text("UserNameUIDEdit")),
-                                                LadderHost())));
+    form.SetCaption("Edit1", WideFromUtf8(RequestAddress(
+                                 mode, Utf8FromWide(form.Text("UserNameUIDEdit")), LadderHost())));
     form.Lines().SetText(get(Utf8FromWide(form.Text("Edit1"))));
 
     const std::string noCountry =

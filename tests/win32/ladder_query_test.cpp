@@ -53,9 +53,9 @@ TEST_F(LadderQueryTest, TheTypedTextGoesThroughEdit1AndThePageFillsTheNineFields
     EXPECT_EQ(form_->Text("Memo1"), L"") << "the page stays in the line store";
 
     const std::vector<std::pair<const char*, std::wstring>> fields = {
-        {"Label17", L"Вася"}, {"Label9", L"807"},   {"Label10", L"12"},
-        {"Label11", L"34567"}, {"Label12", L"89"},  {"Label13", L"RU"},
-        {"Label14", L"61"},   {"Label15", L"39"},   {"Label16", L"61%"}};
+        {"Label17", L"Вася"},  {"Label9", L"807"}, {"Label10", L"12"},
+        {"Label11", L"34567"}, {"Label12", L"89"}, {"Label13", L"RU"},
+        {"Label14", L"61"},    {"Label15", L"39"}, {"Label16", L"61%"}};
     for (const auto& [label, value] : fields) EXPECT_EQ(Field(label), value) << label;
 
     SendMessageW(Control("UIDRB"), BM_CLICK, 0, 0);
@@ -70,7 +70,8 @@ TEST_F(LadderQueryTest, TheSiteCrashLineIsShownBeforeAnyFieldIsWritten) {
     std::wstring uidWhileOpen;
     MessageBoxCloser closer([&] { uidWhileOpen = Field("Label9"); });
     // "Ошибка" in Windows-1251, and markup that stays plain text.
-    const std::string crash = "<b>PHP has encountered an Access Violation at 0B2C \xCE\xF8\xE8\xE1\xEA\xE0</b>";
+    const std::string crash =
+        "<b>PHP has encountered an Access Violation at 0B2C \xCE\xF8\xE8\xE1\xEA\xE0</b>";
     body_ = Page({crash, ProfileLine(), StatsLine(), crash});
     Click();
     const std::vector<SeenBox> seen = closer.Seen();

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <exception>
 #include <memory>
@@ -61,4 +60,3 @@ protected:
     int queries_ = 0;
     std::exception_ptr failure_;
 };
-
