@@ -1,7 +1,6 @@
 // Skorvik.exe as a file and as a process: its resources, and a start that ends with 0.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -22,7 +21,8 @@ struct GroupIconEntry {
 class ProgramFile : public testing::Test {
 protected:
     void SetUp() override {
-        module_ = LoadLibraryExW(kProgram, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        module_ = LoadLibraryExW(kProgram, nullptr,
+                                 LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
         ASSERT_NE(module_, nullptr) << GetLastError();
     }
     void TearDown() override { FreeLibrary(module_); }
@@ -79,9 +79,9 @@ TEST_F(ProgramFile, VersionBlockCarriesNumbersInRussianAndNoDescriptiveText) {
     EXPECT_EQ(translation[0], 0x0419);
     EXPECT_EQ(translation[1], 1251);
 
-    for (const wchar_t* name : {L"CompanyName", L"FileDescription", L"FileVersion", L"InternalName",
-                                L"LegalCopyright", L"OriginalFilename", L"ProductName",
-                                L"ProductVersion", L"Comments"}) {
+    for (const wchar_t* name :
+         {L"CompanyName", L"FileDescription", L"FileVersion", L"InternalName", L"LegalCopyright",
+          L"OriginalFilename", L"ProductName", L"ProductVersion", L"Comments"}) {
         wchar_t* text = nullptr;
         const std::wstring key = std::wstring(L"\\StringFileInfo\\041904E3\\") + name;
         if (VerQueryValueW(block.data(), key.c_str(), reinterpret_cast<void**>(&text), &length)) {
@@ -110,8 +110,10 @@ TEST(Program, ShowsItsWindowAndEndsWithZeroWhenClosed) {
         HWND candidate = FindWindowW(L"TMainForm", L"Skorvik, версия 0.1");
         DWORD owner = 0;
         if (candidate) GetWindowThreadProcessId(candidate, &owner);
-        if (owner == process.dwProcessId && IsWindowVisible(candidate)) window = candidate;
-        else Sleep(20);
+        if (owner == process.dwProcessId && IsWindowVisible(candidate))
+            window = candidate;
+        else
+            Sleep(20);
     }
     ASSERT_NE(window, nullptr);
     PostMessageW(window, WM_CLOSE, 0, 0);
