@@ -3,6 +3,7 @@
 #include "core/exception.h"
 #include "form/main_form_controls.h"
 #include "platform/win32/application.h"
+#include "platform/win32/text.h"
 #include "win32/ladder_query.h"
 #include "win32/main_form.h"
 
@@ -21,9 +22,10 @@ int StartUp(int showCommand) {
         mainForm.Show(showCommand);
         application.Run();
     } catch (const Exception& error) {
-        ShowErrorBox(nullptr, error.Message());
+        ShowErrorBox(nullptr, WideFromUtf8(form::kApplicationTitle), error.Message());
     } catch (...) {
-        ShowErrorBox(nullptr, {});
+        // Anything else shows as an error of no words.
+        ShowErrorBox(nullptr, WideFromUtf8(form::kApplicationTitle), {});
     }
     return 0;
 }

@@ -8,7 +8,6 @@
 namespace {
 
 Application* instance = nullptr;
-constexpr std::string_view kDefaultTitle = "Skorvik v.0.1";
 
 }  // namespace
 
@@ -73,16 +72,14 @@ void Application::ShowException(std::exception_ptr error) {
         return;
     } catch (...) {
     }
-    ShowErrorBox(main_, MessageOf(error));
+    ShowErrorBox(main_, title_, MessageOf(error));
 }
 
-void ShowErrorBox(HWND owner, std::string_view message) {
-    const std::wstring title = instance ? instance->Title() : WideFromUtf8(kDefaultTitle);
+void ShowErrorBox(HWND owner, const std::wstring& title, std::string_view message) {
     MessageBoxW(owner, WideFromUtf8(ErrorDisplayText(message)).c_str(), title.c_str(),
                 MB_OK | MB_ICONSTOP);
 }
 
 void ShowMessage(HWND owner, const std::wstring& text) {
-    const std::wstring title = instance ? instance->Title() : WideFromUtf8(kDefaultTitle);
-    MessageBoxW(owner, text.c_str(), title.c_str(), MB_OK);
+    MessageBoxW(owner, text.c_str(), Application::Instance().Title().c_str(), MB_OK);
 }

@@ -54,12 +54,11 @@ private:
     std::exception_ptr parked_;
 };
 
-// The error box with the full-stop rule applied to `message` (UTF-8), captioned with the
-// application title, with the stop icon and one OK button. Used where no application object
-// stands, at start-up.
-void ShowErrorBox(HWND owner, std::string_view message);
+// The error box: the full-stop rule applied to `message` (UTF-8), the stop icon and one OK
+// button. Start-up shows its failures with it once the application object is gone.
+void ShowErrorBox(HWND owner, const std::wstring& title, std::string_view message);
 
-// A plain message box (no icon, one OK button) with the application title as caption.
+// A plain message box (no icon, one OK button) captioned with the application's title.
 void ShowMessage(HWND owner, const std::wstring& text);
 
 // Runs `handler` and parks anything it throws with the application; returns `fallback` then.
