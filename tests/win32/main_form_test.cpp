@@ -283,6 +283,29 @@ TEST_F(MainFormTest, TheInputBoxAloneShowsTheHint) {
               L"после ввода можно нажать клавишу ENTER вместо кнопки \"Получить данные\"");
 }
 
+TEST_F(MainFormTest, TheHintComesUpWhenTheMouseRestsOnTheInputBoxAndGoesAgain) {
+    HWND hint = form_->HintWindow();
+    const auto restOn = [&](const char* name) {
+        RECT place;
+        GetWindowRect(Control(name), &place);
+        SetCursorPos((place.left + place.right) / 2, (place.top + place.bottom) / 2);
+    };
+    // Resting elsewhere shows nothing.
+    restOn("LadderInfo");
+    Pump(900);
+    EXPECT_FALSE(IsWindowVisible(hint));
+
+    restOn("UserNameUIDEdit");
+    Pump(150);
+    EXPECT_FALSE(IsWindowVisible(hint)) << "not before its delay";
+    // Loose bounds: a loaded machine delays timers, and the delays themselves are checked above.
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < 6000 && !IsWindowVisible(hint)) Pump(20);
+    ASSERT_TRUE(IsWindowVisible(hint)) << "the hint never came up";
+    while (GetTickCount() - start < 10000 && IsWindowVisible(hint)) Pump(20);
+    EXPECT_FALSE(IsWindowVisible(hint)) << "the hint stayed up";
+}
+
 TEST_F(MainFormTest, EnterInTheInputBoxAndTheButtonEachStartOneQuery) {
     HWND input = Control("UserNameUIDEdit");
     SetWindowTextW(input, L"Вася");
