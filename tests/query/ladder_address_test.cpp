@@ -83,7 +83,8 @@ TEST(AddressTest, TextWithoutWindows1251FormSendsNothing) {
              "Vasya\xED\xA0\xBD",  // a lone high surrogate
              "\xED\xB0\x80Vasya",  // a lone low surrogate
              "Vasya\xD0",          // a truncated sequence
-             "\xC0\xAF",           // an overlong "/"
+             "\xC0\xAF",           // an overlong "/" in two bytes
+             "\xE0\x80\xAF",       // and in three
              "\x80Vasya",          // a stray continuation byte
              "\xF4\x90\x80\x80",   // past U+10FFFF
          }) {
