@@ -314,6 +314,11 @@ void MainForm::FitLabel(const Child& label) {
 }
 
 void MainForm::LadderInfoClick() {
+    ++queries_;
+    struct Done {
+        int& count;
+        ~Done() { --count; }
+    } done{queries_};
     if (Query) Query(*this);
 }
 
@@ -376,6 +381,9 @@ LRESULT MainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         case WM_CLOSE:
+            // A query waiting for the site is abandoned with the program, at once: nothing of
+            // it would be shown any more.
+            if (queries_ > 0) ExitProcess(0);
             DestroyWindow(window_);
             return 0;
         case WM_DESTROY:

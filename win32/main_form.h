@@ -95,4 +95,5 @@ private:
     HFONT buttonFont_ = nullptr;
     std::vector<Child> controls_;
     ResponseLines lines_;
+    int queries_ = 0;  // handlers of the query button under way, nested ones included
 };

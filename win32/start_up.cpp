@@ -7,18 +7,30 @@
 #include "win32/ladder_query.h"
 #include "win32/main_form.h"
 
+#if SKORVIK_WINSOCK_HTTP
+#include "platform/win32/winsock_http.h"
+#else
 namespace {
 
-// Until the Winsock component joins, a query fails as an exchange does.
+// A tree without the protocol core (http/) builds no Winsock GET: a query fails as an
+// exchange does.
 std::string NoHttp(const std::string&) { throw ESockError("HTTP is not available in this build"); }
 
 }  // namespace
+#endif
 
 int StartUp(int showCommand) {
     try {
         Application application(form::kApplicationTitle);
+#if SKORVIK_WINSOCK_HTTP
+        // Starting it starts Windows sockets, whose failure is the start-up's.
+        WinsockHttp http;
+        const HttpGet get = [&http](const std::string& address) { return http.Get(address); };
+#else
+        const HttpGet get = NoHttp;
+#endif
         MainForm mainForm(application);
-        mainForm.Query = [](MainForm& form) { RunLadderQuery(form, NoHttp); };
+        mainForm.Query = [&get](MainForm& form) { RunLadderQuery(form, get); };
         mainForm.Show(showCommand);
         application.Run();
     } catch (const Exception& error) {

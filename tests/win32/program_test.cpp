@@ -1,6 +1,7 @@
 // Skorvik.exe as a file and as a process: its resources, and a start that ends with 0.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <winsock2.h>
 
 #include <string>
 #include <vector>
@@ -124,5 +125,58 @@ TEST(Program, ShowsItsWindowAndEndsWithZeroWhenClosed) {
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
 }
+
+#if SKORVIK_WINSOCK_HTTP
+// Skorvik.exe queries the ladder host of the windows-test build, 127.0.0.1:18634, where this
+// test listens and says nothing: closing the window then ends the program at once.
+TEST(Program, ClosingTheWindowDuringAQueryEndsTheProgramAtOnce) {
+    WSADATA data;
+    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
+    SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(18634);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0)
+        << "port 18634 taken";
+    listen(listener, 1);
+
+    std::wstring command = std::wstring(L"\"") + kProgram + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(kProgram, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &process));
+    HWND window = nullptr;
+    for (int i = 0; i < 500 && !window; ++i) {
+        window = FindWindowW(L"TMainForm", L"Skorvik, версия 0.1");
+        if (!window) Sleep(20);
+    }
+    ASSERT_NE(window, nullptr);
+    HWND button = FindWindowExW(window, nullptr, L"Button", L"Получить данные");
+    ASSERT_NE(button, nullptr);
+    PostMessageW(button, BM_CLICK, 0, 0);
+
+    // The query is under way once its connection is accepted.
+    fd_set ready;
+    FD_ZERO(&ready);
+    FD_SET(listener, &ready);
+    timeval wait{10, 0};
+    ASSERT_EQ(select(0, &ready, nullptr, nullptr, &wait), 1);
+    SOCKET client = accept(listener, nullptr, nullptr);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 3000), WAIT_OBJECT_0)
+        << "the program waited for its query";
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    EXPECT_EQ(exitCode, 0u);
+    TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    closesocket(client);
+    closesocket(listener);
+    WSACleanup();
+}
+#endif
 
 }  // namespace
