@@ -1,0 +1,310 @@
+#include "platform/win32/winsock_http.h"
+
+#include <ws2tcpip.h>
+
+#include <mutex>
+#include <thread>
+
+#include "core/exception.h"
+#include "platform/win32/application.h"
+#include "platform/win32/text.h"
+
+namespace {
+
+using Kind = HttpFetch::Action::Kind;
+
+constexpr wchar_t kWindowClass[] = L"SkorvikSocketWindow";
+constexpr UINT kSocketEvent = WM_APP + 1;
+constexpr UINT kLookedUp = WM_APP + 2;
+constexpr UINT_PTR kDeadlineTimer = 1;
+constexpr std::size_t kReceiveChunk = 64 * 1024;
+
+}  // namespace
+
+// What the lookup thread finds. The thread owns a share of it and posts its result to the
+// window; a lookup that was let go (the exchange ended, the program closes) is not waited for.
+struct WinsockHttp::Lookup {
+    std::mutex mutex;
+    HWND window = nullptr;  // nullptr once let go
+    std::vector<sockaddr_storage> found;
+    int error = 0;
+};
+
+WinsockHttp::WinsockHttp() {
+    WSADATA data;
+    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) {
+        throw ESockError("Initializaton of windows sockets failed");
+    }
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW windowClass{};
+    if (!GetClassInfoExW(instance, kWindowClass, &windowClass)) {
+        windowClass = {};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = WindowProc;
+        windowClass.hInstance = instance;
+        windowClass.lpszClassName = kWindowClass;
+        RegisterClassExW(&windowClass);
+    }
+    window_ =
+        CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, this);
+    if (!window_) {
+        WSACleanup();
+        throw ESockError("Initializaton of windows sockets failed");
+    }
+}
+
+WinsockHttp::~WinsockHttp() {
+    DropConnection();
+    if (lookup_) {
+        std::lock_guard lock(lookup_->mutex);
+        lookup_->window = nullptr;
+    }
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+    WSACleanup();
+}
+
+std::string WinsockHttp::Get(const std::string& address) {
+    fetch_.start(address, {TimeOutMs, MaxBodySize});
+    over_ = false;
+    failure_ = nullptr;
+    kept_ = {};
+    Pump();
+    Application& application = Application::Instance();
+    while (!over_) {
+        if (!application.ProcessMessages()) {
+            // The program is quitting: what came so far must not pass for the whole answer.
+            fetch_.abort();
+            Pump();
+            break;
+        }
+        if (!over_) WaitMessage();
+    }
+    DropConnection();
+    fetch_.idle();
+    status_ = kept_.status;
+    if (failure_) std::rethrow_exception(failure_);
+    return kept_.body ? *kept_.body : std::string();
+}
+
+void WinsockHttp::Pump() noexcept {
+    while (!over_) {
+        std::optional<HttpFetch::Action> action = fetch_.next();
+        if (!action) return;
+        try {
+            Perform(*action);
+        } catch (...) {
+            fetch_.raise(std::current_exception());
+        }
+    }
+}
+
+void WinsockHttp::Perform(HttpFetch::Action& action) {
+    switch (action.kind) {
+        case Kind::LookUp:
+            return StartLookup(action.host);
+        case Kind::Connect:
+            return ConnectTo(action.address, action.port);
+        case Kind::Watch:
+            if (socket_ != INVALID_SOCKET && !connecting_) {
+                const long events =
+                    FD_CLOSE | (action.read ? FD_READ : 0) | (action.write ? FD_WRITE : 0);
+                WSAAsyncSelect(socket_, window_, kSocketEvent, events);
+            }
+            return;
+        case Kind::Send:
+            return Send(action.bytes);
+        // https through Schannel is not built yet: the core refuses the hop in words.
+        case Kind::StartTls:
+            return fetch_.tlsUnavailable();
+        case Kind::Close:
+            DropConnection();
+            if (lookup_) {
+                std::lock_guard lock(lookup_->mutex);
+                lookup_->window = nullptr;
+            }
+            lookup_.reset();
+            return;
+        case Kind::RestartDeadline:
+            SetTimer(window_, kDeadlineTimer, static_cast<UINT>(action.ms), nullptr);
+            return;
+        case Kind::Keep:
+            kept_ = std::move(action.answer);
+            return;
+        case Kind::Finished:
+            return End();
+        case Kind::Failed:
+            failure_ = std::move(action.failure);
+            return End();
+    }
+}
+
+void WinsockHttp::StartLookup(const std::string& host) {
+    addresses_.clear();
+    auto lookup = std::make_shared<Lookup>();
+    lookup->window = window_;
+    lookup_ = lookup;
+    std::thread([lookup, name = WideFromUtf8(host)] {
+        ADDRINFOW hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        hints.ai_protocol = IPPROTO_TCP;
+        ADDRINFOW* list = nullptr;
+        const int error = GetAddrInfoW(name.c_str(), nullptr, &hints, &list);
+        std::vector<sockaddr_storage> found;
+        for (ADDRINFOW* entry = list; entry; entry = entry->ai_next) {
+            sockaddr_storage address{};
+            memcpy(&address, entry->ai_addr, entry->ai_addrlen);
+            found.push_back(address);
+        }
+        if (list) FreeAddrInfoW(list);
+        std::lock_guard lock(lookup->mutex);
+        lookup->found = std::move(found);
+        lookup->error = error;
+        if (lookup->window) PostMessageW(lookup->window, kLookedUp, 0, 0);
+    }).detach();
+}
+
+void WinsockHttp::ConnectTo(std::size_t address, std::uint16_t port) {
+    DropConnection();
+    sockaddr_storage target = addresses_.at(address);
+    int length = sizeof(sockaddr_in);
+    if (target.ss_family == AF_INET6) {
+        reinterpret_cast<sockaddr_in6*>(&target)->sin6_port = htons(port);
+        length = sizeof(sockaddr_in6);
+    } else {
+        reinterpret_cast<sockaddr_in*>(&target)->sin_port = htons(port);
+    }
+    socket_ = socket(target.ss_family, SOCK_STREAM, IPPROTO_TCP);
+    if (socket_ == INVALID_SOCKET) return fetch_.connectResult(WSAGetLastError());
+    // Makes the socket non-blocking; its events come to the hidden window.
+    WSAAsyncSelect(socket_, window_, kSocketEvent, FD_CONNECT | FD_READ | FD_WRITE | FD_CLOSE);
+    connecting_ = true;
+    if (connect(socket_, reinterpret_cast<sockaddr*>(&target), length) == SOCKET_ERROR) {
+        const int error = WSAGetLastError();
+        if (error != WSAEWOULDBLOCK) {
+            connecting_ = false;
+            fetch_.connectResult(error);
+        }
+    }
+}
+
+void WinsockHttp::Send(std::string_view bytes) {
+    const int sent = send(socket_, bytes.data(), static_cast<int>(bytes.size()), 0);
+    if (sent == SOCKET_ERROR) {
+        const int error = WSAGetLastError();
+        if (error != WSAEWOULDBLOCK) return fetch_.socketError(error);
+        return fetch_.sent(0);
+    }
+    fetch_.sent(static_cast<std::size_t>(sent));
+}
+
+void WinsockHttp::Receive() {
+    if (buffer_.empty()) buffer_.resize(kReceiveChunk);
+    const int received = recv(socket_, buffer_.data(), static_cast<int>(buffer_.size()), 0);
+    if (received == SOCKET_ERROR) {
+        const int error = WSAGetLastError();
+        if (error != WSAEWOULDBLOCK) fetch_.socketError(error);
+    } else if (received == 0) {
+        fetch_.peerClosed();
+    } else {
+        fetch_.received(std::string_view(buffer_.data(), static_cast<std::size_t>(received)));
+    }
+}
+
+void WinsockHttp::DropConnection() {
+    if (socket_ != INVALID_SOCKET) {
+        WSAAsyncSelect(socket_, window_, 0, 0);
+        closesocket(socket_);
+        socket_ = INVALID_SOCKET;
+    }
+    connecting_ = false;
+    // Events of the closed socket may still be queued; they name a socket that is gone.
+    MSG stale;
+    while (PeekMessageW(&stale, window_, kSocketEvent, kSocketEvent, PM_REMOVE)) {
+    }
+}
+
+void WinsockHttp::End() {
+    over_ = true;
+    KillTimer(window_, kDeadlineTimer);
+}
+
+void WinsockHttp::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (over_) return;
+    if (message == kLookedUp) {
+        if (!lookup_) return;
+        int error = 0;
+        {
+            std::lock_guard lock(lookup_->mutex);
+            addresses_ = std::move(lookup_->found);
+            error = lookup_->error;
+        }
+        lookup_.reset();
+        // A name that is not found gives no address, which the core reports.
+        (void)error;
+        fetch_.lookedUp(addresses_.size());
+    } else if (message == WM_TIMER && wParam == kDeadlineTimer) {
+        KillTimer(window_, kDeadlineTimer);
+        fetch_.deadlinePassed();
+    } else if (message == kSocketEvent) {
+        if (static_cast<SOCKET>(wParam) != socket_) return;
+        const int error = WSAGETSELECTERROR(lParam);
+        switch (WSAGETSELECTEVENT(lParam)) {
+            case FD_CONNECT:
+                connecting_ = false;
+                fetch_.connectResult(error);
+                break;
+            case FD_WRITE:
+                if (error)
+                    fetch_.socketError(error);
+                else if (!connecting_)
+                    fetch_.readyToSend();
+                break;
+            case FD_READ:
+                if (error)
+                    fetch_.socketError(error);
+                else
+                    Receive();
+                break;
+            case FD_CLOSE:
+                if (error) {
+                    fetch_.socketError(error);
+                    break;
+                }
+                // Whatever is still buffered comes before the end.
+                for (;;) {
+                    if (buffer_.empty()) buffer_.resize(kReceiveChunk);
+                    const int received =
+                        recv(socket_, buffer_.data(), static_cast<int>(buffer_.size()), 0);
+                    if (received <= 0) break;
+                    fetch_.received(
+                        std::string_view(buffer_.data(), static_cast<std::size_t>(received)));
+                    if (over_) return;
+                }
+                fetch_.peerClosed();
+                break;
+            default:
+                break;
+        }
+    } else {
+        return;
+    }
+    Pump();
+}
+
+LRESULT CALLBACK WinsockHttp::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<WinsockHttp*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self && (message == kSocketEvent || message == kLookedUp || message == WM_TIMER)) {
+        return Guarded(0, [&]() -> LRESULT {
+            self->OnMessage(message, wParam, lParam);
+            return 0;
+        });
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <windows.h>
+#include <winsock2.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "http/http_fetch.h"
+
+// The HTTP GET on Windows sockets: the protocol is the core's state machine, driven here by
+// non-blocking sockets whose events come as window messages to a hidden window, the time
+// limit on a window timer, and the name lookup on a thread of its own that nothing waits for.
+// The GET waits in a nested message loop, so the window stays live and a handler can run
+// again inside it; a second GET then is refused with "Already connected".
+class WinsockHttp {
+public:
+    // Starts Windows sockets; throws ESockError when they cannot start.
+    WinsockHttp();
+    ~WinsockHttp();
+    WinsockHttp(const WinsockHttp&) = delete;
+    WinsockHttp& operator=(const WinsockHttp&) = delete;
+
+    // A site that says nothing for 30 s, or sends a page over 64 MiB, ends the query.
+    int TimeOutMs = 30'000;  // 0: no limit
+    std::int64_t MaxBodySize = std::int64_t{64} * 1024 * 1024;
+
+    // The whole exchange for `address`; returns the final answer's body. Throws ESockError
+    // when the exchange fails.
+    std::string Get(const std::string& address);
+    bool Busy() const noexcept { return fetch_.busy(); }
+    int Status() const noexcept { return status_; }
+
+private:
+    struct Lookup;
+
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void Pump() noexcept;
+    void Perform(HttpFetch::Action& action);
+    void StartLookup(const std::string& host);
+    void ConnectTo(std::size_t address, std::uint16_t port);
+    void Send(std::string_view bytes);
+    void Receive();
+    void DropConnection();
+    void End();
+
+    HttpFetch fetch_;
+    HWND window_ = nullptr;
+    SOCKET socket_ = INVALID_SOCKET;
+    bool connecting_ = false;
+    bool over_ = true;
+    std::vector<sockaddr_storage> addresses_;
+    std::shared_ptr<Lookup> lookup_;
+    std::vector<char> buffer_;
+    HttpFetch::Answer kept_;
+    std::exception_ptr failure_;
+    int status_ = 0;
+};

@@ -1,0 +1,182 @@
+// Skorvik.exe as a file and as a process: its resources, and a start that ends with 0.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <winsock2.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const wchar_t* const kProgram = SKORVIK_EXE;
+
+#pragma pack(push, 2)
+struct GroupIconEntry {
+    BYTE width, height, colours, reserved;
+    WORD planes, bitCount;
+    DWORD bytes;
+    WORD id;
+};
+#pragma pack(pop)
+
+class ProgramFile : public testing::Test {
+protected:
+    void SetUp() override {
+        module_ = LoadLibraryExW(kProgram, nullptr,
+                                 LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        ASSERT_NE(module_, nullptr) << GetLastError();
+    }
+    void TearDown() override { FreeLibrary(module_); }
+
+    std::string Resource(const wchar_t* name, const wchar_t* type) {
+        HRSRC found = FindResourceW(module_, name, type);
+        if (!found) return {};
+        const auto* data = static_cast<const char*>(LockResource(LoadResource(module_, found)));
+        return std::string(data, SizeofResource(module_, found));
+    }
+
+    HMODULE module_ = nullptr;
+};
+
+TEST_F(ProgramFile, MainIconHoldsA32AndA16PixelImageOf16Colours) {
+    const std::string group = Resource(L"MAINICON", RT_GROUP_ICON);
+    ASSERT_GE(group.size(), 6u);
+    WORD count = 0;
+    memcpy(&count, group.data() + 4, sizeof count);
+    ASSERT_EQ(count, 2);
+    ASSERT_EQ(group.size(), 6 + 2 * sizeof(GroupIconEntry));
+    std::vector<int> sizes;
+    for (int i = 0; i < count; ++i) {
+        GroupIconEntry entry;
+        memcpy(&entry, group.data() + 6 + i * sizeof entry, sizeof entry);
+        sizes.push_back(entry.width);
+        EXPECT_EQ(entry.width, entry.height);
+        EXPECT_EQ(entry.bitCount, 4);
+        EXPECT_EQ(entry.colours, 16);
+    }
+    EXPECT_EQ(sizes, (std::vector<int>{32, 16}));
+}
+
+TEST_F(ProgramFile, VersionBlockCarriesNumbersInRussianAndNoDescriptiveText) {
+    std::wstring path(kProgram);
+    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), nullptr);
+    ASSERT_GT(size, 0u);
+    std::vector<char> block(size);
+    ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, block.data()));
+
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(1, 0));
+    EXPECT_EQ(fixed->dwFileVersionLS, 0u);
+    EXPECT_EQ(fixed->dwProductVersionMS, MAKELONG(1, 0));
+    EXPECT_EQ(fixed->dwProductVersionLS, 0u);
+    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+
+    WORD* translation = nullptr;
+    ASSERT_TRUE(VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation",
+                               reinterpret_cast<void**>(&translation), &length));
+    ASSERT_EQ(length, 4u);
+    EXPECT_EQ(translation[0], 0x0419);
+    EXPECT_EQ(translation[1], 1251);
+
+    for (const wchar_t* name :
+         {L"CompanyName", L"FileDescription", L"FileVersion", L"InternalName", L"LegalCopyright",
+          L"OriginalFilename", L"ProductName", L"ProductVersion", L"Comments"}) {
+        wchar_t* text = nullptr;
+        const std::wstring key = std::wstring(L"\\StringFileInfo\\041904E3\\") + name;
+        if (VerQueryValueW(block.data(), key.c_str(), reinterpret_cast<void**>(&text), &length)) {
+            EXPECT_TRUE(length == 0 || text[0] == L'\0') << name;
+        }
+    }
+}
+
+TEST_F(ProgramFile, ManifestAsksForCommonControls6AndSystemDpiAwareness) {
+    const std::string manifest = Resource(MAKEINTRESOURCEW(1), RT_MANIFEST);
+    EXPECT_NE(manifest.find("Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""),
+              std::string::npos);
+    EXPECT_NE(manifest.find(">system</dpiAwareness>"), std::string::npos);
+    EXPECT_NE(manifest.find(">true</dpiAware>"), std::string::npos);
+}
+
+TEST(Program, ShowsItsWindowAndEndsWithZeroWhenClosed) {
+    std::wstring command = std::wstring(L"\"") + kProgram + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(kProgram, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &process));
+    HWND window = nullptr;
+    for (int i = 0; i < 500 && !window; ++i) {
+        HWND candidate = FindWindowW(L"TMainForm", L"Skorvik, версия 0.1");
+        DWORD owner = 0;
+        if (candidate) GetWindowThreadProcessId(candidate, &owner);
+        if (owner == process.dwProcessId && IsWindowVisible(candidate))
+            window = candidate;
+        else
+            Sleep(20);
+    }
+    ASSERT_NE(window, nullptr);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_EQ(WaitForSingleObject(process.hProcess, 10000), WAIT_OBJECT_0);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    EXPECT_EQ(exitCode, 0u);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
+#if SKORVIK_WINSOCK_HTTP
+// Skorvik.exe queries the ladder host of the windows-test build, 127.0.0.1:18634, where this
+// test listens and says nothing: closing the window then ends the program at once.
+TEST(Program, ClosingTheWindowDuringAQueryEndsTheProgramAtOnce) {
+    WSADATA data;
+    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
+    SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(18634);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0)
+        << "port 18634 taken";
+    listen(listener, 1);
+
+    std::wstring command = std::wstring(L"\"") + kProgram + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(kProgram, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &process));
+    HWND window = nullptr;
+    for (int i = 0; i < 500 && !window; ++i) {
+        window = FindWindowW(L"TMainForm", L"Skorvik, версия 0.1");
+        if (!window) Sleep(20);
+    }
+    ASSERT_NE(window, nullptr);
+    HWND button = FindWindowExW(window, nullptr, L"Button", L"Получить данные");
+    ASSERT_NE(button, nullptr);
+    PostMessageW(button, BM_CLICK, 0, 0);
+
+    // The query is under way once its connection is accepted.
+    fd_set ready;
+    FD_ZERO(&ready);
+    FD_SET(listener, &ready);
+    timeval wait{10, 0};
+    ASSERT_EQ(select(0, &ready, nullptr, nullptr, &wait), 1);
+    SOCKET client = accept(listener, nullptr, nullptr);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 3000), WAIT_OBJECT_0)
+        << "the program waited for its query";
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    EXPECT_EQ(exitCode, 0u);
+    TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    closesocket(client);
+    closesocket(listener);
+    WSACleanup();
+}
+#endif
+
+}  // namespace
