@@ -99,31 +99,58 @@ TEST_F(ProgramFile, ManifestAsksForCommonControls6AndSystemDpiAwareness) {
     EXPECT_NE(manifest.find(">true</dpiAware>"), std::string::npos);
 }
 
-TEST(Program, ShowsItsWindowAndEndsWithZeroWhenClosed) {
-    std::wstring command = std::wstring(L"\"") + kProgram + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessW(kProgram, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               nullptr, &startup, &process));
-    HWND window = nullptr;
-    for (int i = 0; i < 500 && !window; ++i) {
-        HWND candidate = FindWindowW(L"TMainForm", L"Skorvik, версия 0.1");
-        DWORD owner = 0;
-        if (candidate) GetWindowThreadProcessId(candidate, &owner);
-        if (owner == process.dwProcessId && IsWindowVisible(candidate))
-            window = candidate;
-        else
-            Sleep(20);
+// Skorvik.exe started for one test; ended whatever the test's outcome, so that a failed check
+// cannot leave it running with the test's output open (ctest would wait for it).
+class StartedProgram {
+public:
+    StartedProgram() {
+        std::wstring command = std::wstring(L"\"") + kProgram + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        started_ = CreateProcessW(kProgram, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                  nullptr, &startup, &info_);
     }
+    ~StartedProgram() {
+        if (!started_) return;
+        TerminateProcess(info_.hProcess, 1);
+        CloseHandle(info_.hThread);
+        CloseHandle(info_.hProcess);
+    }
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
+
+    bool Started() const { return started_; }
+    HANDLE Process() const { return info_.hProcess; }
+
+    // Its main window once it is shown with its controls in place, or null after 10 s.
+    HWND ShownWindow() const {
+        for (int i = 0; i < 500; ++i) {
+            HWND candidate = FindWindowW(L"TMainForm", L"Skorvik, версия 0.1");
+            DWORD owner = 0;
+            if (candidate) GetWindowThreadProcessId(candidate, &owner);
+            if (owner == info_.dwProcessId && IsWindowVisible(candidate) &&
+                FindWindowExW(candidate, nullptr, L"Button", L"Получить данные"))
+                return candidate;
+            Sleep(20);
+        }
+        return nullptr;
+    }
+
+private:
+    PROCESS_INFORMATION info_{};
+    bool started_ = false;
+};
+
+TEST(Program, ShowsItsWindowAndEndsWithZeroWhenClosed) {
+    StartedProgram program;
+    ASSERT_TRUE(program.Started()) << GetLastError();
+    HWND window = program.ShownWindow();
     ASSERT_NE(window, nullptr);
     PostMessageW(window, WM_CLOSE, 0, 0);
-    ASSERT_EQ(WaitForSingleObject(process.hProcess, 10000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(program.Process(), 10000), WAIT_OBJECT_0);
     DWORD exitCode = 1;
-    GetExitCodeProcess(process.hProcess, &exitCode);
+    GetExitCodeProcess(program.Process(), &exitCode);
     EXPECT_EQ(exitCode, 0u);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
 }
 
 #if SKORVIK_WINSOCK_HTTP
@@ -141,17 +168,9 @@ TEST(Program, ClosingTheWindowDuringAQueryEndsTheProgramAtOnce) {
         << "port 18634 taken";
     listen(listener, 1);
 
-    std::wstring command = std::wstring(L"\"") + kProgram + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessW(kProgram, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               nullptr, &startup, &process));
-    HWND window = nullptr;
-    for (int i = 0; i < 500 && !window; ++i) {
-        window = FindWindowW(L"TMainForm", L"Skorvik, версия 0.1");
-        if (!window) Sleep(20);
-    }
+    StartedProgram program;
+    ASSERT_TRUE(program.Started()) << GetLastError();
+    HWND window = program.ShownWindow();
     ASSERT_NE(window, nullptr);
     HWND button = FindWindowExW(window, nullptr, L"Button", L"Получить данные");
     ASSERT_NE(button, nullptr);
@@ -165,14 +184,11 @@ TEST(Program, ClosingTheWindowDuringAQueryEndsTheProgramAtOnce) {
     ASSERT_EQ(select(0, &ready, nullptr, nullptr, &wait), 1);
     SOCKET client = accept(listener, nullptr, nullptr);
     PostMessageW(window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(WaitForSingleObject(process.hProcess, 3000), WAIT_OBJECT_0)
+    EXPECT_EQ(WaitForSingleObject(program.Process(), 3000), WAIT_OBJECT_0)
         << "the program waited for its query";
     DWORD exitCode = 1;
-    GetExitCodeProcess(process.hProcess, &exitCode);
+    GetExitCodeProcess(program.Process(), &exitCode);
     EXPECT_EQ(exitCode, 0u);
-    TerminateProcess(process.hProcess, 1);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
     closesocket(client);
     closesocket(listener);
     WSACleanup();
