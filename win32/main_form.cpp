@@ -398,12 +398,7 @@ LRESULT MainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CALLBACK MainForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<MainForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = WindowOwner<MainForm>(window, message, lParam);
     if (!self) return DefWindowProcW(window, message, wParam, lParam);
     if (!self->window_) self->window_ = window;
     return Guarded(0, [&] { return self->Handle(message, wParam, lParam); });

@@ -61,6 +61,18 @@ void ShowErrorBox(HWND owner, const std::wstring& title, std::string_view messag
 // A plain message box (no icon, one OK button) captioned with the application's title.
 void ShowMessage(HWND owner, const std::wstring& text);
 
+// The object a window was created for (the last argument of CreateWindowExW), kept in the
+// window's user data from WM_NCCREATE on; null for the few messages that come before it.
+template <typename Owner>
+Owner* WindowOwner(HWND window, UINT message, LPARAM lParam) noexcept {
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    return reinterpret_cast<Owner*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
 // Runs `handler` and parks anything it throws with the application; returns `fallback` then.
 template <typename Handler>
 LRESULT Guarded(LRESULT fallback, Handler&& handler) noexcept {

@@ -294,12 +294,7 @@ void WinsockHttp::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CALLBACK WinsockHttp::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<WinsockHttp*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = WindowOwner<WinsockHttp>(window, message, lParam);
     if (self && (message == kSocketEvent || message == kLookedUp || message == WM_TIMER)) {
         return Guarded(0, [&]() -> LRESULT {
             self->OnMessage(message, wParam, lParam);

@@ -21,6 +21,7 @@
 #include "run_cli.h"
 #include "support/http_fetch.h"
 #include "support/scripted_server.h"
+#include "tls/trust_test_authority.h"
 
 namespace {
 
@@ -28,20 +29,6 @@ QByteArray FileBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-// Trusts the test's authority, on top of the system's trust store, for one test.
-class TrustTestAuthority {
-public:
-    TrustTestAuthority() : saved_(QSslConfiguration::defaultConfiguration()) {
-        QSslConfiguration trusting = saved_;
-        trusting.addCaCertificates(QSslCertificate::fromPath(QStringLiteral(TLS_RUN "/ca.pem")));
-        QSslConfiguration::setDefaultConfiguration(trusting);
-    }
-    ~TrustTestAuthority() { QSslConfiguration::setDefaultConfiguration(saved_); }
-
-private:
-    QSslConfiguration saved_;
-};
 
 // An https server on this thread with the test's certificate for localhost. To each request it
 // sends `answer` in `pieces` (the last piece with the close right behind it, 100 ms between

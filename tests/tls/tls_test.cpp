@@ -20,6 +20,7 @@
 #include "support/http_fetch.h"
 #include "support/modal_boxes.h"
 #include "test_ladder_host.h"
+#include "tls/trust_test_authority.h"
 
 namespace {
 
@@ -42,20 +43,6 @@ QStringList NewRequests(qsizetype before, qsizetype expected) {
     QTest::qWait(50);  // room for a request that should not have come
     return AccessLog().mid(before);
 }
-
-// Trusts the authority the test made, on top of the system's trust store, for one test.
-class TrustTestAuthority {
-public:
-    TrustTestAuthority() : saved_(QSslConfiguration::defaultConfiguration()) {
-        QSslConfiguration trusting = saved_;
-        trusting.addCaCertificates(QSslCertificate::fromPath(QStringLiteral(TLS_RUN "/ca.pem")));
-        QSslConfiguration::setDefaultConfiguration(trusting);
-    }
-    ~TrustTestAuthority() { QSslConfiguration::setDefaultConfiguration(saved_); }
-
-private:
-    QSslConfiguration saved_;
-};
 
 GetOutcome Fetch(const QString& path) {
     TNMHTTP http;
