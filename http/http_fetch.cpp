@@ -186,10 +186,7 @@ void HttpFetch::peerClosed() {
 // The hop's answer is kept whatever follows: after too many redirects, Body holds the last.
 void HttpFetch::endHop() {
     const int status = reader_->status();
-    push({.kind = Kind::Keep,
-          .answer = {status, reader_->header(),
-                     std::make_shared<const std::string>(reader_->takeBody())}});
-    kept_ = true;
+    keepAnswer();
     if (isRedirect(status)) {
         const std::string location = reader_->field("Location");
         if (isWebLocation(location)) {
@@ -264,14 +261,17 @@ void HttpFetch::raise(std::exception_ptr failure) {
 // An answer whose body had begun is kept as far as it came.
 void HttpFetch::fail(std::exception_ptr failure) {
     if (phase_ == Phase::Done) return;
-    if (reader_ && reader_->inBody() && !kept_) {
-        push({.kind = Kind::Keep,
-              .answer = {reader_->status(), reader_->header(),
-                         std::make_shared<const std::string>(reader_->takeBody())}});
-        kept_ = true;
-    }
+    if (reader_ && reader_->inBody() && !kept_) keepAnswer();
     phase_ = Phase::Done;
     push({.kind = Kind::Failed, .failure = std::move(failure)});
+}
+
+// The body moves into the answer it is handed out with: it is never copied.
+void HttpFetch::keepAnswer() {
+    push({.kind = Kind::Keep,
+          .answer = {reader_->status(), reader_->header(),
+                     std::make_shared<const std::string>(reader_->takeBody())}});
+    kept_ = true;
 }
 
 void HttpFetch::restartDeadline() {

@@ -27,6 +27,9 @@
 class HttpFetch {
 public:
     static constexpr int kMaxRedirects = 5;
+    // What a front end's component waits and takes unless told otherwise.
+    static constexpr int kDefaultTimeOutMs = 30'000;
+    static constexpr std::int64_t kDefaultMaxBodySize = std::int64_t{64} * 1024 * 1024;
 
     struct Limits {
         int timeOutMs = 0;  // 0 or less: wait without limit
@@ -108,6 +111,7 @@ private:
     void connected();
     void sendMore();
     void endHop();
+    void keepAnswer();
     void fail(std::exception_ptr failure);
     void restartDeadline();
     void push(Action action);

@@ -80,6 +80,14 @@ void ShowErrorBox(HWND owner, const std::wstring& title, std::string_view messag
                 MB_OK | MB_ICONSTOP);
 }
 
+bool RegisterWindowClass(WNDCLASSEXW windowClass) {
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW registered{};
+    return GetClassInfoExW(windowClass.hInstance, windowClass.lpszClassName, &registered) ||
+           RegisterClassExW(&windowClass);
+}
+
 void ShowMessage(HWND owner, const std::wstring& text) {
     MessageBoxW(owner, text.c_str(), Application::Instance().Title().c_str(), MB_OK);
 }

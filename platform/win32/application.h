@@ -58,6 +58,10 @@ private:
 // button. Start-up shows its failures with it once the application object is gone.
 void ShowErrorBox(HWND owner, const std::wstring& title, std::string_view message);
 
+// Registers one of the program's window classes unless it already is (a second window of the
+// kind); fills in the size and the program's instance. False when the system refuses it.
+bool RegisterWindowClass(WNDCLASSEXW windowClass);
+
 // A plain message box (no icon, one OK button) captioned with the application's title.
 void ShowMessage(HWND owner, const std::wstring& text);
 

@@ -36,15 +36,11 @@ WinsockHttp::WinsockHttp() {
         throw ESockError("Initializaton of windows sockets failed");
     }
     HINSTANCE instance = GetModuleHandleW(nullptr);
+    // A class the system refuses shows as the window that cannot be made, below.
     WNDCLASSEXW windowClass{};
-    if (!GetClassInfoExW(instance, kWindowClass, &windowClass)) {
-        windowClass = {};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = WindowProc;
-        windowClass.hInstance = instance;
-        windowClass.lpszClassName = kWindowClass;
-        RegisterClassExW(&windowClass);
-    }
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.lpszClassName = kWindowClass;
+    RegisterWindowClass(windowClass);
     window_ =
         CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, this);
     if (!window_) {

@@ -24,8 +24,8 @@ public:
     WinsockHttp& operator=(const WinsockHttp&) = delete;
 
     // A site that says nothing for 30 s, or sends a page over 64 MiB, ends the query.
-    int TimeOutMs = 30'000;  // 0: no limit
-    std::int64_t MaxBodySize = std::int64_t{64} * 1024 * 1024;
+    int TimeOutMs = HttpFetch::kDefaultTimeOutMs;  // 0: no limit
+    std::int64_t MaxBodySize = HttpFetch::kDefaultMaxBodySize;
 
     // The whole exchange for `address`; returns the final answer's body. Throws ESockError
     // when the exchange fails.

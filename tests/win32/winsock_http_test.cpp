@@ -14,20 +14,26 @@
 
 namespace {
 
+// A TCP socket bound to a free port of 127.0.0.1, which it tells through `port`.
+SOCKET BoundToLoopback(int& port) {
+    SOCKET bound = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(bound, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    int length = sizeof address;
+    getsockname(bound, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    return bound;
+}
+
 // Accepts one connection on 127.0.0.1, reads the request, waits `delayMs`, then sends
 // `answer` and closes; with `silent` it sends nothing and closes only when told to stop.
 class ScriptedServer {
 public:
     explicit ScriptedServer(std::string answer, int delayMs = 0, bool silent = false)
         : answer_(std::move(answer)), delayMs_(delayMs), silent_(silent) {
-        listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        int length = sizeof address;
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        listener_ = BoundToLoopback(port_);
         listen(listener_, 1);
         thread_ = std::thread([this] { Serve(); });
     }
@@ -97,16 +103,10 @@ TEST_F(WinsockHttpTest, GetSendsTheRequestLinesAndReturnsTheBodyUnchanged) {
 }
 
 TEST_F(WinsockHttpTest, ARefusedConnectionIsConnectionFailed) {
-    SOCKET probe = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    int length = sizeof address;
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    closesocket(probe);  // nothing listens there now
+    int port = 0;
+    closesocket(BoundToLoopback(port));  // nothing listens there now
     try {
-        http_.Get("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/");
+        http_.Get("http://127.0.0.1:" + std::to_string(port) + "/");
         FAIL() << "no error";
     } catch (const ESockError& error) {
         EXPECT_EQ(error.Message(), "Connection Failed");

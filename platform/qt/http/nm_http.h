@@ -22,8 +22,8 @@ using TResultEvent = std::function<void(CmdType)>;
 class TNMHTTP : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kDefaultTimeOutMs = 30'000;
-    static constexpr qint64 kDefaultMaxBodySize = qint64{64} * 1024 * 1024;
+    static constexpr int kDefaultTimeOutMs = HttpFetch::kDefaultTimeOutMs;
+    static constexpr qint64 kDefaultMaxBodySize = HttpFetch::kDefaultMaxBodySize;
     static constexpr int kMaxRedirects = HttpFetch::kMaxRedirects;
 
     explicit TNMHTTP(QObject* owner = nullptr);
