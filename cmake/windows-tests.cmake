@@ -1,6 +1,6 @@
 # Tests of the Windows cross build. GoogleTest comes from Debian's sources, built for the
 # target; each test program is one ctest test that runs all its cases in one Wine process,
-# inside the wine fixture (display, prefix, persistent wineserver).
+# inside the wine fixture (display, prefix, persistent wineserver) and any FIXTURES named beside it.
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(SKORVIK_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources")
@@ -17,7 +17,7 @@ set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
 # Core test folders are shared with the Linux build; a test there that links a Qt piece is for
 # that build only.
 function(skorvik_add_test name)
-    cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS;FIXTURES;PROPERTIES" ${ARGN})
     foreach(lib IN LISTS T_LIBS)
         if(lib MATCHES "^(Qt6::|skorvik_qt)")
             return()
@@ -27,5 +27,7 @@ function(skorvik_add_test name)
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300 ${T_PROPERTIES})
+    list(PREPEND T_FIXTURES wine)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${T_FIXTURES}" TIMEOUT 300
+                                            ${T_PROPERTIES})
 endfunction()

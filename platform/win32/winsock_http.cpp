@@ -2,11 +2,13 @@
 
 #include <ws2tcpip.h>
 
+#include <climits>
 #include <mutex>
 #include <thread>
 
 #include "core/exception.h"
 #include "platform/win32/application.h"
+#include "platform/win32/schannel_session.h"
 #include "platform/win32/text.h"
 
 namespace {
@@ -110,9 +112,8 @@ void WinsockHttp::Perform(HttpFetch::Action& action) {
             return;
         case Kind::Send:
             return Send(action.bytes);
-        // https through Schannel is not built yet: the core refuses the hop in words.
         case Kind::StartTls:
-            return fetch_.tlsUnavailable();
+            return StartTls(action.host);
         case Kind::Close:
             DropConnection();
             if (lookup_) {
@@ -186,6 +187,14 @@ void WinsockHttp::ConnectTo(std::size_t address, std::uint16_t port) {
 }
 
 void WinsockHttp::Send(std::string_view bytes) {
+    if (tls_) {
+        try {
+            Queue(tls_->Encrypt(bytes));
+        } catch (const SchannelSession::SchannelError& error) {
+            return fetch_.tlsFailed(error.what());
+        }
+        return fetch_.sent(bytes.size());
+    }
     const int sent = send(socket_, bytes.data(), static_cast<int>(bytes.size()), 0);
     if (sent == SOCKET_ERROR) {
         const int error = WSAGetLastError();
@@ -195,17 +204,70 @@ void WinsockHttp::Send(std::string_view bytes) {
     fetch_.sent(static_cast<std::size_t>(sent));
 }
 
-void WinsockHttp::Receive() {
+// The connection stands; from here on every byte either way passes the TLS session.
+void WinsockHttp::StartTls(const std::string& host) {
+    try {
+        tls_ = std::make_unique<SchannelSession>(host);
+        Queue(tls_->Start());
+    } catch (const SchannelSession::SchannelError& error) {
+        tls_.reset();
+        fetch_.tlsNotStarted(error.what());
+    }
+}
+
+void WinsockHttp::Queue(std::string bytes) {
+    outgoing_ += bytes;
+    Flush();
+}
+
+// What the socket does not take now goes at its next FD_WRITE.
+void WinsockHttp::Flush() {
+    while (!outgoing_.empty()) {
+        const int size = static_cast<int>(std::min<std::size_t>(outgoing_.size(), INT_MAX));
+        const int sent = send(socket_, outgoing_.data(), size, 0);
+        if (sent == SOCKET_ERROR) {
+            const int error = WSAGetLastError();
+            if (error != WSAEWOULDBLOCK) fetch_.socketError(error);
+            return;
+        }
+        outgoing_.erase(0, static_cast<std::size_t>(sent));
+        fetch_.tlsWrote();
+    }
+}
+
+// One read of the socket: its byte count, 0 at the server's close, -1 for nothing now or an
+// error the fetch has been told of.
+int WinsockHttp::Receive() {
     if (buffer_.empty()) buffer_.resize(kReceiveChunk);
     const int received = recv(socket_, buffer_.data(), static_cast<int>(buffer_.size()), 0);
     if (received == SOCKET_ERROR) {
         const int error = WSAGetLastError();
         if (error != WSAEWOULDBLOCK) fetch_.socketError(error);
-    } else if (received == 0) {
-        fetch_.peerClosed();
-    } else {
-        fetch_.received(std::string_view(buffer_.data(), static_cast<std::size_t>(received)));
+        return -1;
     }
+    if (received > 0) Take(std::string_view(buffer_.data(), static_cast<std::size_t>(received)));
+    return received;
+}
+
+// Bytes as they came off the socket: the answer itself, or records for the TLS session.
+void WinsockHttp::Take(std::string_view bytes) {
+    if (!tls_) return fetch_.received(bytes);
+    SchannelSession::Progress progress;
+    try {
+        progress = tls_->Feed(bytes);
+    } catch (const SchannelSession::SchannelError& error) {
+        return fetch_.tlsFailed(error.what());
+    }
+    if (!progress.toSend.empty()) Queue(std::move(progress.toSend));
+    if (progress.handshakeDone) {
+        const std::vector<std::string> problems = tls_->CertificateProblems();
+        if (problems.empty())
+            fetch_.tlsReady();
+        else
+            fetch_.tlsRefused(problems);
+    }
+    if (!progress.plaintext.empty()) fetch_.received(progress.plaintext);
+    if (progress.closed) fetch_.peerClosed();
 }
 
 void WinsockHttp::DropConnection() {
@@ -214,6 +276,8 @@ void WinsockHttp::DropConnection() {
         closesocket(socket_);
         socket_ = INVALID_SOCKET;
     }
+    tls_.reset();
+    outgoing_.clear();
     connecting_ = false;
     // Events of the closed socket may still be queued; they name a socket that is gone.
     MSG stale;
@@ -254,14 +318,16 @@ void WinsockHttp::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             case FD_WRITE:
                 if (error)
                     fetch_.socketError(error);
+                else if (tls_)
+                    Flush();
                 else if (!connecting_)
                     fetch_.readyToSend();
                 break;
             case FD_READ:
                 if (error)
                     fetch_.socketError(error);
-                else
-                    Receive();
+                else if (Receive() == 0)
+                    fetch_.peerClosed();
                 break;
             case FD_CLOSE:
                 if (error) {
@@ -269,14 +335,7 @@ void WinsockHttp::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                     break;
                 }
                 // Whatever is still buffered comes before the end.
-                for (;;) {
-                    if (buffer_.empty()) buffer_.resize(kReceiveChunk);
-                    const int received =
-                        recv(socket_, buffer_.data(), static_cast<int>(buffer_.size()), 0);
-                    if (received <= 0) break;
-                    fetch_.received(
-                        std::string_view(buffer_.data(), static_cast<std::size_t>(received)));
-                    if (over_) return;
+                while (socket_ != INVALID_SOCKET && Receive() > 0) {
                 }
                 fetch_.peerClosed();
                 break;

@@ -10,11 +10,14 @@
 
 #include "http/http_fetch.h"
 
+class SchannelSession;
+
 // The HTTP GET on Windows sockets: the protocol is the core's state machine, driven here by
 // non-blocking sockets whose events come as window messages to a hidden window, the time
 // limit on a window timer, and the name lookup on a thread of its own that nothing waits for.
 // The GET waits in a nested message loop, so the window stays live and a handler can run
-// again inside it; a second GET then is refused with "Already connected".
+// again inside it; a second GET then is refused with "Already connected". An https hop runs
+// through Schannel, the server's certificate checked here before the request goes.
 class WinsockHttp {
 public:
     // Starts Windows sockets; throws ESockError when they cannot start.
@@ -43,7 +46,11 @@ private:
     void StartLookup(const std::string& host);
     void ConnectTo(std::size_t address, std::uint16_t port);
     void Send(std::string_view bytes);
-    void Receive();
+    void StartTls(const std::string& host);
+    void Queue(std::string bytes);
+    void Flush();
+    int Receive();
+    void Take(std::string_view bytes);
     void DropConnection();
     void End();
 
@@ -55,6 +62,8 @@ private:
     std::vector<sockaddr_storage> addresses_;
     std::shared_ptr<Lookup> lookup_;
     std::vector<char> buffer_;
+    std::unique_ptr<SchannelSession> tls_;
+    std::string outgoing_;  // TLS records the socket has not taken yet
     HttpFetch::Answer kept_;
     std::exception_ptr failure_;
     int status_ = 0;

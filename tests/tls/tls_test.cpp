@@ -95,8 +95,8 @@ void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 const RefusedCase kRefused[] = {
     {"the_system_store_alone_does_not_know_the_test_authority", "/index.php?username=Glimmerfang",
      false, "The ladder site's certificate was refused: ", "issuer certificate"},
-    {"certificate_from_an_untrusted_authority", "/stranger", true,
-     "The ladder site's certificate was refused: ", "issuer certificate"},
+    {"certificate_from_an_untrusted_authority_sent_along", "/stranger", true,
+     "The ladder site's certificate was refused: ", "self-signed, and untrusted"},
     {"certificate_for_another_host_name", "/wrong-name", true,
      "The ladder site's certificate was refused: ", "host name did not match"},
     {"certificate_past_its_end_date", "/expired", true,
