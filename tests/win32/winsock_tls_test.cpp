@@ -117,8 +117,9 @@ TEST(WinsockTls, ARedirectIsFollowedOverTlsToThePage) {
               std::to_string(TLS_PORT) + " 200 GET /index.php?username=Glimmerfang HTTP/1.0");
 }
 
-// Hundreds of records, which arrive cut anywhere between two reads of the socket.
-TEST(WinsockTls, APageOfManyRecordsArrivesWhole) {
+// Hundreds of records, cut anywhere between two reads of the socket, and no length: the page
+// ends with the server's close.
+TEST(WinsockTls, APageOfManyRecordsEndedByTheCloseArrivesWhole) {
     const TrustTestAuthority trust;
     const std::string page = FileBytes(TLS_RUN "/big.txt");
     ASSERT_GT(page.size(), 600'000u);
