@@ -64,8 +64,7 @@ constexpr Named kSecurityErrors[] = {
     {static_cast<DWORD>(SEC_E_MESSAGE_ALTERED),
      "The message or signature supplied for verification has been altered"},
     {static_cast<DWORD>(SEC_E_UNSUPPORTED_FUNCTION), "The function requested is not supported"},
-    {static_cast<DWORD>(SEC_E_INTERNAL_ERROR),
-     "The Local Security Authority cannot be contacted"},
+    {static_cast<DWORD>(SEC_E_INTERNAL_ERROR), "The Local Security Authority cannot be contacted"},
 };
 
 std::string Hex(DWORD code) {
@@ -118,9 +117,9 @@ std::string SchannelSession::Start() {
     SecBuffer out{0, SECBUFFER_TOKEN, nullptr};
     SecBufferDesc outDesc{SECBUFFER_VERSION, 1, &out};
     ULONG granted = 0;
-    const SECURITY_STATUS status = InitializeSecurityContextW(
-        &credentials_, nullptr, host_.data(), kContextRequests, 0, 0, nullptr, 0, &context_,
-        &outDesc, &granted, nullptr);
+    const SECURITY_STATUS status =
+        InitializeSecurityContextW(&credentials_, nullptr, host_.data(), kContextRequests, 0, 0,
+                                   nullptr, 0, &context_, &outDesc, &granted, nullptr);
     ContextBuffer token{out.pvBuffer};
     if (status != SEC_I_CONTINUE_NEEDED && status != SEC_E_OK) Fail(status);
     haveContext_ = true;
@@ -147,9 +146,9 @@ void SchannelSession::Handshake(Progress& progress) {
         SecBuffer out[2] = {{0, SECBUFFER_TOKEN, nullptr}, {0, SECBUFFER_ALERT, nullptr}};
         SecBufferDesc outDesc{SECBUFFER_VERSION, 2, out};
         ULONG granted = 0;
-        const SECURITY_STATUS status = InitializeSecurityContextW(
-            &credentials_, &context_, host_.data(), kContextRequests, 0, 0, &inDesc, 0, nullptr,
-            &outDesc, &granted, nullptr);
+        const SECURITY_STATUS status =
+            InitializeSecurityContextW(&credentials_, &context_, host_.data(), kContextRequests, 0,
+                                       0, &inDesc, 0, nullptr, &outDesc, &granted, nullptr);
         ContextBuffer token{out[0].pvBuffer};
         ContextBuffer alert{out[1].pvBuffer};
         if (status == SEC_E_INCOMPLETE_MESSAGE) return;
@@ -244,12 +243,11 @@ std::vector<std::string> SchannelSession::CertificateProblems() const {
     chainPara.RequestedUsage.Usage.rgpszUsageIdentifier = usages;
     PCCERT_CHAIN_CONTEXT chain = nullptr;
     // The certificates the server sent beside its own are in its certificate's store.
-    const BOOL built = CertGetCertificateChain(nullptr, certificate, nullptr,
-                                               certificate->hCertStore, &chainPara, 0, nullptr,
-                                               &chain);
+    const BOOL built = CertGetCertificateChain(
+        nullptr, certificate, nullptr, certificate->hCertStore, &chainPara, 0, nullptr, &chain);
     CertFreeCertificateContext(certificate);
-    if (!built || !chain) return {"The certificate chain could not be built (" +
-                                  Hex(GetLastError()) + ")"};
+    if (!built || !chain)
+        return {"The certificate chain could not be built (" + Hex(GetLastError()) + ")"};
 
     std::vector<std::string> reasons;
     DWORD chainErrors = chain->TrustStatus.dwErrorStatus;
@@ -271,13 +269,12 @@ std::vector<std::string> SchannelSession::CertificateProblems() const {
     if (!CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_SSL, chain, &policyPara, &policy)) {
         AddOnce(reasons, "The SSL policy could not be checked (" + Hex(GetLastError()) + ")");
     } else if (policy.dwError != 0) {
-        const auto* found =
-            std::find_if(std::begin(kPolicyErrors), std::end(kPolicyErrors),
-                         [&](const Named& n) { return n.code == policy.dwError; });
-        AddOnce(reasons, found != std::end(kPolicyErrors)
-                             ? std::string(found->text)
-                             : "The SSL policy refused the certificate (" +
-                                   Hex(policy.dwError) + ")");
+        const auto* found = std::find_if(std::begin(kPolicyErrors), std::end(kPolicyErrors),
+                                         [&](const Named& n) { return n.code == policy.dwError; });
+        AddOnce(reasons,
+                found != std::end(kPolicyErrors)
+                    ? std::string(found->text)
+                    : "The SSL policy refused the certificate (" + Hex(policy.dwError) + ")");
     }
     CertFreeCertificateChain(chain);
     return reasons;

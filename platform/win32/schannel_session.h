@@ -1,9 +1,9 @@
 #pragma once
 
 #define SECURITY_WIN32
-#include <windows.h>
 #include <schannel.h>
 #include <security.h>
+#include <windows.h>
 
 #include <stdexcept>
 #include <string>

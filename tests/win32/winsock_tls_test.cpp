@@ -54,22 +54,21 @@ public:
     TrustTestAuthority() {
         const std::string pem = FileBytes(TLS_RUN "/ca.pem");
         DWORD size = 0;
-        CryptStringToBinaryA(pem.data(), static_cast<DWORD>(pem.size()),
-                             CRYPT_STRING_BASE64HEADER, nullptr, &size, nullptr, nullptr);
+        CryptStringToBinaryA(pem.data(), static_cast<DWORD>(pem.size()), CRYPT_STRING_BASE64HEADER,
+                             nullptr, &size, nullptr, nullptr);
         std::vector<BYTE> der(size);
         EXPECT_TRUE(CryptStringToBinaryA(pem.data(), static_cast<DWORD>(pem.size()),
                                          CRYPT_STRING_BASE64HEADER, der.data(), &size, nullptr,
                                          nullptr))
             << "no certificate in " << TLS_RUN "/ca.pem";
-        store_ = CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER,
-                               L"Root");
+        store_ =
+            CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"Root");
         EXPECT_NE(store_, nullptr) << GetLastError();
         EXPECT_TRUE(CertAddEncodedCertificateToStore(store_, X509_ASN_ENCODING, der.data(), size,
                                                      CERT_STORE_ADD_REPLACE_EXISTING, &added_))
             << GetLastError();
         // The chain engine reads the store afresh: what it finds must be written through.
-        EXPECT_TRUE(CertControlStore(store_, 0, CERT_STORE_CTRL_COMMIT, nullptr))
-            << GetLastError();
+        EXPECT_TRUE(CertControlStore(store_, 0, CERT_STORE_CTRL_COMMIT, nullptr)) << GetLastError();
     }
     ~TrustTestAuthority() {
         if (added_) CertDeleteCertificateFromStore(added_);
@@ -146,8 +145,8 @@ TEST(WinsockTls, TheRequestOverTlsHasTheSameLines) {
 struct RefusedCase {
     const char* name;
     const char* path;
-    const char* message;  // how the error begins
-    const char* reason;   // and what it names
+    const char* message;     // how the error begins
+    const char* reason;      // and what it names
     std::size_t logged = 1;  // lines nginx logs: the redirect, and a TLS hello a plain server read
 };
 
