@@ -84,7 +84,7 @@ TEST_F(SampleSiteTest, EveryPlayerByNameAndByUid) {
             const std::vector<SeenBox> boxes = Ask(byUid, typed, !byUid);
 
             EXPECT_EQ(http_.Status(), player.status);
-            EXPECT_EQ(Body(), Page(player));
+            EXPECT_TRUE(Body() == Page(player)) << "the line store holds the page as it came";
             EXPECT_EQ(Shown(), FieldsOf(player));
             if (player.serverError.empty()) {
                 EXPECT_TRUE(boxes.empty());
@@ -118,7 +118,7 @@ TEST_F(SampleSiteTest, ADeadRedirectFailsTheConnectionAndKeepsThePreviousPlayer)
     EXPECT_EQ(boxes[0].text, L"Connection Failed.");
     EXPECT_EQ(boxes[0].icon, LoadIconW(nullptr, IDI_HAND));
     EXPECT_EQ(Shown(), FieldsOf(before));
-    EXPECT_EQ(Body(), Page(before));
+    EXPECT_TRUE(Body() == Page(before)) << "the line store keeps the previous page";
 }
 
 }  // namespace
