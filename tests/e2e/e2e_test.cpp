@@ -10,50 +10,41 @@
 #include "app/memo.h"
 #include "platform/qt/label.h"
 #include "run_cli.h"
+#include "sample_site_players.h"
 #include "support/modal_boxes.h"
 
 namespace {
 
-struct Player {
+// A query; what its page must show comes from the sample site's own table.
+struct Query {
     const char* name;
     QString typed;
     bool byUid;
     const char* page;
-    QStringList fields;  // name, UID, level, EXP, rank, country, wins, losses, win %
-    QString serverError = {};
 };
 
-void PrintTo(const Player& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Query& c, std::ostream* os) { *os << c.name; }
 
-const QStringList kVasya = {"Вася Пупкин", "20517", "14",  "35120", "187",
-                            "RU",          "96",    "131", "42.3%"};
-
-const Player kPlayers[] = {
-    {"latin_name",
-     "Glimmerfang",
-     false,
-     "glimmerfang.html",
-     {"Glimmerfang", "10234", "27", "184230", "12", "DE", "412", "260", "61.3%"}},
-    {"cyrillic_name", "  Вася Пупкин ", false, "vasya.html", kVasya},
-    {"by_uid", "20517", true, "vasya.html", kVasya},
-    {"no_country",
-     "31008",
-     true,
-     "ghost42.html",
-     {"Ghost~42", "31008", "9", "12875", "402", "", "38", "33", "53.5%"}},
-    {"server_error_first",
-     "Snow Leopard",
-     false,
-     "snowleopard.html",
-     {"Snow Leopard", "40961", "31", "251904", "3", "UA", "655", "298", "68.7%"},
-     "PHP has encountered an Access Violation at 0x0040B2C1"},
-    {"unknown_player_gives_404_page", "Nobody", false, "notfound.html", QStringList(9, QString())},
+const Query kQueries[] = {
+    {"latin_name", "Glimmerfang", false, "glimmerfang.html"},
+    {"cyrillic_name", "  Вася Пупкин ", false, "vasya.html"},
+    {"by_uid", "20517", true, "vasya.html"},
+    {"no_country", "31008", true, "ghost42.html"},
+    {"server_error_first", "Snow Leopard", false, "snowleopard.html"},
+    {"unknown_player_gives_404_page", "Nobody", false, "notfound.html"},
 };
 
-class WindowAgainstSampleSite : public testing::TestWithParam<Player> {};
+const sample_site::Player& PlayerOnPage(const char* page) {
+    static const std::vector<sample_site::Player> players =
+        sample_site::ReadPlayers(SAMPLE_SITE "/players.txt");
+    return sample_site::PlayerOnPage(players, page);
+}
+
+class WindowAgainstSampleSite : public testing::TestWithParam<Query> {};
 
 TEST_P(WindowAgainstSampleSite, ShowsThePlayersStanding) {
-    const Player& p = GetParam();
+    const Query& p = GetParam();
+    const sample_site::Player& player = PlayerOnPage(p.page);
     TMainForm form;
     form.show();
     QApplication::setActiveWindow(&form);
@@ -68,15 +59,17 @@ TEST_P(WindowAgainstSampleSite, ShowsThePlayersStanding) {
     EXPECT_EQ(form.Memo1->Text(), SamplePage(QString::fromLatin1(p.page)));
     QStringList shown;
     for (const TLabel* label : values) shown << label->Caption();
-    EXPECT_EQ(shown, p.fields);
-    ASSERT_EQ(boxes.size(), p.serverError.isEmpty() ? 0u : 1u);
+    QStringList fields;
+    for (const std::string& field : player.fields) fields << QString::fromStdString(field);
+    EXPECT_EQ(shown, fields);
+    ASSERT_EQ(boxes.size(), player.serverError.empty() ? 0u : 1u);
     if (!boxes.empty()) {
-        EXPECT_EQ(boxes[0].text, p.serverError);
+        EXPECT_EQ(boxes[0].text, QString::fromStdString(player.serverError));
     }
     EXPECT_TRUE(OpenWindowsExcept(&form).isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Players, WindowAgainstSampleSite, testing::ValuesIn(kPlayers),
+INSTANTIATE_TEST_SUITE_P(Players, WindowAgainstSampleSite, testing::ValuesIn(kQueries),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

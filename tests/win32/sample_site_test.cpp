@@ -1,0 +1,124 @@
+// The Win32 window with its Winsock GET against the sample ladder site, which nginx serves on
+// this machine at the built-in loopback ladder host; the program under Wine reaches it there.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "form/main_form_controls.h"
+#include "message_boxes.h"
+#include "platform/win32/text.h"
+#include "platform/win32/winsock_http.h"
+#include "query/ladder_host.h"
+#include "sample_site_players.h"
+#include "win32/ladder_query.h"
+#include "window_fixture.h"
+
+namespace {
+
+using sample_site::Player;
+
+// The value labels in the order of the table's nine fields.
+constexpr const char* kValueLabels[] = {"Label17", "Label9",  "Label10", "Label11", "Label12",
+                                        "Label13", "Label14", "Label15", "Label16"};
+
+const std::vector<Player>& Players() {
+    static const std::vector<Player> players = sample_site::ReadPlayers(SAMPLE_SITE "/players.txt");
+    return players;
+}
+
+std::vector<std::wstring> FieldsOf(const Player& player) {
+    std::vector<std::wstring> fields;
+    for (const std::string& field : player.fields) fields.push_back(WideFromUtf8(field));
+    return fields;
+}
+
+class SampleSiteTest : public WindowTest {
+protected:
+    void Query(MainForm& form) override {
+        RunLadderQuery(form, [this](const std::string& address) { return http_.Get(address); });
+    }
+
+    // Types `text` with the radio button of its kind checked and starts the query with Enter in
+    // the input box or a click of the button; returns the boxes the query showed.
+    std::vector<SeenBox> Ask(bool byUid, const std::string& text, bool enter) {
+        SendMessageW(Control(byUid ? "UIDRB" : "UserNameRB"), BM_CLICK, 0, 0);
+        SetWindowTextW(Control("UserNameUIDEdit"), WideFromUtf8(text).c_str());
+        MessageBoxCloser closer;
+        if (enter) {
+            SetFocus(Control("UserNameUIDEdit"));
+            PressKey(VK_RETURN);
+        } else {
+            SendMessageW(Control("LadderInfo"), BM_CLICK, 0, 0);
+            Pump();
+        }
+        return closer.Seen();
+    }
+
+    std::vector<std::wstring> Shown() {
+        std::vector<std::wstring> shown;
+        for (const char* label : kValueLabels) shown.push_back(form_->Text(label));
+        return shown;
+    }
+
+    std::string Body() { return std::string(form_->Lines().Text()); }
+
+    static std::string Page(const Player& player) {
+        return sample_site::ReadFile(SAMPLE_SITE "/pages/" + player.page);
+    }
+
+    WinsockHttp http_;
+};
+
+TEST_F(SampleSiteTest, EveryPlayerByNameAndByUid) {
+    const std::wstring title = WideFromUtf8(form::kApplicationTitle);
+    ASSERT_FALSE(Players().empty());
+    for (const Player& player : Players()) {
+        for (const bool byUid : {false, true}) {
+            SCOPED_TRACE(player.page + (byUid ? " by UID" : " by name"));
+            // Values of an earlier query, so that a page left unparsed shows.
+            for (const char* label : kValueLabels) form_->SetCaption(label, L"stale");
+            // The row without a name is the page of every other query.
+            const std::string& key = byUid ? player.Uid() : player.Name();
+            const std::string typed = !key.empty() ? key : byUid ? "99999" : "Nobody";
+            const std::vector<SeenBox> boxes = Ask(byUid, typed, !byUid);
+
+            EXPECT_EQ(http_.Status(), player.status);
+            EXPECT_TRUE(Body() == Page(player)) << "the line store holds the page as it came";
+            EXPECT_EQ(Shown(), FieldsOf(player));
+            if (player.serverError.empty()) {
+                EXPECT_TRUE(boxes.empty());
+                continue;
+            }
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, WideFromUtf8(player.serverError));
+            EXPECT_EQ(boxes[0].caption, title);
+            EXPECT_EQ(boxes[0].icon, nullptr);
+        }
+    }
+}
+
+// The site knows the name only as its Windows-1251 bytes, percent-encoded.
+TEST_F(SampleSiteTest, ACyrillicNameGoesAsItsWindows1251BytesPercentEncoded) {
+    const Player& vasya = sample_site::PlayerOnPage(Players(), "vasya.html");
+    Ask(false, " " + vasya.Name() + "  ", true);
+    EXPECT_EQ(form_->Text("Edit1"),
+              WideFromUtf8("http://" + LadderHost() +
+                           "/index.php?username=%C2%E0%F1%FF%20%CF%F3%EF%EA%E8%ED"));
+    EXPECT_EQ(Shown(), FieldsOf(vasya));
+}
+
+// "Wanderer" is sent on to a loopback port where nothing listens.
+TEST_F(SampleSiteTest, ADeadRedirectFailsTheConnectionAndKeepsThePreviousPlayer) {
+    const Player& before = sample_site::PlayerOnPage(Players(), "glimmerfang.html");
+    ASSERT_TRUE(Ask(false, before.Name(), false).empty());
+
+    const std::vector<SeenBox> boxes = Ask(false, "Wanderer", true);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, L"Connection Failed.");
+    EXPECT_EQ(boxes[0].icon, LoadIconW(nullptr, IDI_HAND));
+    EXPECT_EQ(Shown(), FieldsOf(before));
+    EXPECT_TRUE(Body() == Page(before)) << "the line store keeps the previous page";
+}
+
+}  // namespace
