@@ -1,9 +1,10 @@
 #pragma once
 
+#include <windows.h>
+// The security headers need windows.h before them.
 #define SECURITY_WIN32
 #include <schannel.h>
 #include <security.h>
-#include <windows.h>
 
 #include <stdexcept>
 #include <string>

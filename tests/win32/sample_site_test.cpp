@@ -98,14 +98,22 @@ TEST_F(SampleSiteTest, EveryPlayerByNameAndByUid) {
     }
 }
 
-// The site knows the name only as its Windows-1251 bytes, percent-encoded.
+// The site knows the name only as its Windows-1251 bytes, percent-encoded; nginx logs the
+// request line as it came.
 TEST_F(SampleSiteTest, ACyrillicNameGoesAsItsWindows1251BytesPercentEncoded) {
     const Player& vasya = sample_site::PlayerOnPage(Players(), "vasya.html");
+    const std::string query = "/index.php?username=%C2%E0%F1%FF%20%CF%F3%EF%EA%E8%ED";
     Ask(false, " " + vasya.Name() + "  ", true);
-    EXPECT_EQ(form_->Text("Edit1"),
-              WideFromUtf8("http://" + LadderHost() +
-                           "/index.php?username=%C2%E0%F1%FF%20%CF%F3%EF%EA%E8%ED"));
+    EXPECT_EQ(form_->Text("Edit1"), WideFromUtf8("http://" + LadderHost() + query));
     EXPECT_EQ(Shown(), FieldsOf(vasya));
+    const std::string line = "GET " + query + " HTTP/1.0\n";
+    // nginx writes the line once the answer has gone, at most a moment after the GET returns.
+    std::string log = sample_site::ReadFile(SAMPLE_SITE_RUN "/access.log");
+    for (int i = 0; i < 100 && !log.ends_with(line); ++i) {
+        Sleep(20);
+        log = sample_site::ReadFile(SAMPLE_SITE_RUN "/access.log");
+    }
+    EXPECT_TRUE(log.ends_with(line)) << log.substr(log.rfind('\n', log.size() - 2) + 1);
 }
 
 // "Wanderer" is sent on to a loopback port where nothing listens.
