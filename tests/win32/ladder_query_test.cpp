@@ -10,6 +10,7 @@
 #include "message_boxes.h"
 #include "platform/win32/text.h"
 #include "profile_page_text.h"
+#include "query/ladder_host.h"
 #include "window_fixture.h"
 
 namespace {
@@ -46,7 +47,7 @@ TEST_F(LadderQueryTest, TheTypedTextGoesThroughEdit1AndThePageFillsTheNineFields
                   StatsLine("61", "39", "61%")});
     Click();
     ASSERT_EQ(addresses_.size(), 1u);
-    const std::string address = "http://127.0.0.1:18634/index.php?username=%C2%E0%F1%FF";
+    const std::string address = "http://" + LadderHost() + "/index.php?username=%C2%E0%F1%FF";
     EXPECT_EQ(addresses_[0], address);
     EXPECT_EQ(form_->Text("Edit1"), WideFromUtf8(address));
     EXPECT_EQ(form_->Lines().Count(), 3);
@@ -62,7 +63,7 @@ TEST_F(LadderQueryTest, TheTypedTextGoesThroughEdit1AndThePageFillsTheNineFields
     SetWindowTextW(Control("UserNameUIDEdit"), L"807");
     Click();
     ASSERT_EQ(addresses_.size(), 2u);
-    EXPECT_EQ(addresses_[1], "http://127.0.0.1:18634/index.php?uid=807");
+    EXPECT_EQ(addresses_[1], "http://" + LadderHost() + "/index.php?uid=807");
 }
 
 TEST_F(LadderQueryTest, TheSiteCrashLineIsShownBeforeAnyFieldIsWritten) {
@@ -98,7 +99,8 @@ TEST_F(LadderQueryTest, AFailedExchangeKeepsTheStoreAndTheFieldsAndShowsWhy) {
     EXPECT_EQ(seen[0].icon, LoadIconW(nullptr, IDI_HAND));
     EXPECT_EQ(Field("Label17"), L"First");
     EXPECT_EQ(form_->Lines().Count(), 2);
-    EXPECT_EQ(form_->Text("Edit1"), L"http://127.0.0.1:18634/index.php?username=Second");
+    EXPECT_EQ(form_->Text("Edit1"),
+              WideFromUtf8("http://" + LadderHost() + "/index.php?username=Second"));
 }
 
 TEST_F(LadderQueryTest, TextThatWindows1251CannotCarryIsRefusedBeforeAnyExchange) {

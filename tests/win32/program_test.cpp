@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "query/ladder_host.h"
+
 namespace {
 
 const wchar_t* const kProgram = SKORVIK_EXE;
@@ -154,18 +156,23 @@ TEST(Program, ShowsItsWindowAndEndsWithZeroWhenClosed) {
 }
 
 #if SKORVIK_WINSOCK_HTTP
-// Skorvik.exe queries the ladder host of the windows-test build, 127.0.0.1:18634, where this
-// test listens and says nothing: closing the window then ends the program at once.
+// Skorvik.exe queries the ladder host it was built with, a port of 127.0.0.1 in the test
+// builds, where this test listens and says nothing: closing the window then ends the program at
+// once.
 TEST(Program, ClosingTheWindowDuringAQueryEndsTheProgramAtOnce) {
+    const std::string host = LadderHost();
+    const std::string loopback = "127.0.0.1:";
+    ASSERT_EQ(host.rfind(loopback, 0), 0u) << host << " is not on loopback";
+    const int port = std::stoi(host.substr(loopback.size()));
     WSADATA data;
     ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
     SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(18634);
+    address.sin_port = htons(static_cast<u_short>(port));
     ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0)
-        << "port 18634 taken";
+        << "port " << port << " taken";
     listen(listener, 1);
 
     StartedProgram program;
