@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "core/exception.h"
@@ -20,6 +21,23 @@ constexpr UINT kSocketEvent = WM_APP + 1;
 constexpr UINT kLookedUp = WM_APP + 2;
 constexpr UINT_PTR kDeadlineTimer = 1;
 constexpr std::size_t kReceiveChunk = 64 * 1024;
+
+// An address written as such is read from its text: the resolver, which may hang, is never
+// asked and no thread starts, yet the answer still comes as a posted message.
+std::optional<sockaddr_storage> AddressFromText(const std::string& text) {
+    sockaddr_storage address{};
+    auto* in4 = reinterpret_cast<sockaddr_in*>(&address);
+    if (inet_pton(AF_INET, text.c_str(), &in4->sin_addr) == 1) {
+        in4->sin_family = AF_INET;
+        return address;
+    }
+    auto* in6 = reinterpret_cast<sockaddr_in6*>(&address);
+    if (inet_pton(AF_INET6, text.c_str(), &in6->sin6_addr) == 1) {
+        in6->sin6_family = AF_INET6;
+        return address;
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -141,6 +159,11 @@ void WinsockHttp::StartLookup(const std::string& host) {
     auto lookup = std::make_shared<Lookup>();
     lookup->window = window_;
     lookup_ = lookup;
+    if (const std::optional<sockaddr_storage> literal = AddressFromText(host)) {
+        lookup->found = {*literal};
+        PostMessageW(window_, kLookedUp, 0, 0);
+        return;
+    }
     std::thread([lookup, name = WideFromUtf8(host)] {
         ADDRINFOW hints{};
         hints.ai_family = AF_UNSPEC;
