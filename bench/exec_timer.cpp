@@ -5,8 +5,10 @@
 //              [--memory-goal G] [--rows FILE] -- PROGRAM ARGS... --vs PEER ARGS...
 //
 // Times run from just before fork to: the program's exit (exit); the "painted NS" line the
-// program writes once its window has painted (paint); the first top-level window mapped on
-// the X display in DISPLAY (mapped: the program is then sent SIGTERM). Every wait is bounded.
+// program writes once its window has painted (paint), NS being its CLOCK_MONOTONIC reading, or
+// a bare "painted" line, for a program that cannot read this clock (a Windows program under
+// Wine), which is then timed when the line arrives; the first top-level window mapped on the X
+// display in DISPLAY (mapped: the program is then sent SIGTERM). Every wait is bounded.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -22,6 +24,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "table_row.h"
 
 #ifdef SKORVIK_BENCH_XCB
 #include <xcb/xcb.h>
@@ -86,7 +90,7 @@ bool WaitForMap(long long deadlineNs, long long& mappedNs) {
 }
 #endif
 
-// Reads the "painted NS" line from the probe's pipe.
+// Reads the "painted NS" or "painted" line from the probe's pipe.
 bool ReadPainted(int fd, long long deadlineNs, long long& paintedNs) {
     std::string text;
     char buffer[256];
@@ -101,7 +105,9 @@ bool ReadPainted(int fd, long long deadlineNs, long long& paintedNs) {
         if (got <= 0) return false;
         text.append(buffer, static_cast<size_t>(got));
     }
-    return std::sscanf(text.c_str(), "painted %lld", &paintedNs) == 1;
+    if (std::sscanf(text.c_str(), "painted %lld", &paintedNs) == 1) return true;
+    paintedNs = NowNs();
+    return text.compare(0, 7, "painted") == 0;
 }
 
 // Waits for the child to end, killing it when it outlives the limit; returns its peak RSS.
@@ -164,24 +170,6 @@ Sample RunOnce(Mode mode, const std::vector<char*>& argv) {
     sample.ms = static_cast<double>(endNs - startNs) / 1e6;
     sample.rssMiB = rss;
     return sample;
-}
-
-double Median(std::vector<double> values) {
-    values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return v < 0; }),
-                 values.end());
-    if (values.empty()) return -1;
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
-void WriteRow(const std::string& file, const std::string& figure, double a, double b,
-              const char* unit, const std::string& goal) {
-    if (file.empty()) return;
-    if (std::FILE* out = std::fopen(file.c_str(), "a")) {
-        std::fprintf(out, "%s\t%.6g\t%.6g\t%s\t%s\n", figure.c_str(), a, b, unit, goal.c_str());
-        std::fclose(out);
-    }
 }
 
 int Usage() {
