@@ -8,14 +8,13 @@
 //
 #include <commctrl.h>
 
-#include <algorithm>
 #include <cwchar>
 
 #include "first_paint.h"
+#include "peer_window.h"
 
 namespace {
 
-constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr COLORREF kDefault = CLR_INVALID;
 
 HFONT formFont = nullptr;
@@ -161,30 +160,15 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCo
     INITCOMMONCONTROLSEX common{sizeof common, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&common);
 
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = WindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    windowClass.lpszClassName = L"PlainForm";
-    windowClass.hIcon =
-        static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON,
-                                      GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-    windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON,
-                                                        GetSystemMetrics(SM_CXSMICON),
-                                                        GetSystemMetrics(SM_CYSMICON), 0));
-    RegisterClassExW(&windowClass);
     formFont = Font(8, false);
     buttonFont = Font(10, true);
-
-    RECT outer{0, 0, 674, 136};
-    AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
-    const int width = outer.right - outer.left, height = outer.bottom - outer.top;
-    HWND window = CreateWindowExW(0, L"PlainForm", L"Skorvik, версия 0.1", kStyle,
-                                  std::max(0, (GetSystemMetrics(SM_CXVIRTUALSCREEN) - width) / 2),
-                                  std::max(0, (GetSystemMetrics(SM_CYVIRTUALSCREEN) - height) / 2),
-                                  width, height, nullptr, nullptr, instance, nullptr);
+    auto icon = [instance](int width, int height) {
+        return static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, width, height, 0));
+    };
+    HWND window =
+        CreatePeerWindow(WindowProc, L"Skorvik, версия 0.1",
+                         icon(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)),
+                         icon(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)));
     if (!window) return 1;
     CreateControls(window);
     ShowWindow(window, showCommand);
