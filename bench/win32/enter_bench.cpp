@@ -5,7 +5,7 @@
 // painted. The two take turns, so that both meet the same machine. Beside them, to tell where
 // the difference lies: the two GETs alone, and what starting a thread costs under Wine.
 //
-//   bench_enter.exe [--runs N]    the table's row on standard output, the details on standard
+//   bench_enter.exe [--runs N]    the table's rows on standard output, the details on standard
 //                                 error; the sample site is the build's ladder host
 #include <winsock2.h>
 #include <ws2tcpip.h>
@@ -35,6 +35,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr const char* kUid = "20517";
 constexpr auto kLimit = std::chrono::seconds(5);
+
+double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 std::vector<const form::ControlRow*> ValueLabels() {
     std::vector<const form::ControlRow*> labels;
@@ -75,7 +79,7 @@ double WaitPainted(Application& application, MainForm& form, Clock::time_point s
     });
     if (!painted) return -1;
     FlushWindowSurfaces();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return MsSince(start);
 }
 
 void ClearLabels(Application& application, MainForm& form) {
@@ -120,6 +124,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
     const std::string host = colon == std::string::npos ? site : site.substr(0, colon);
     const std::string port = colon == std::string::npos ? "80" : site.substr(colon + 1);
     const std::string path = std::string("/index.php?uid=") + kUid;
+
+    // A query that fails shows its error in a box that waits for a click: the site must
+    // answer before any is timed.
+    if (BlockingGet(host, port, path).find(kUid) == std::string::npos) {
+        std::fprintf(stderr, "bench_enter: no profile page from %s\n", site.c_str());
+        return 1;
+    }
 
     Application application(form::kApplicationTitle);
     WinsockHttp http;
@@ -174,17 +185,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
         } catch (...) {
             ++wrong;
         }
-        getOnly.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        getOnly.push_back(MsSince(start));
         start = Clock::now();
         if (BlockingGet(host, port, path).empty()) ++wrong;
-        blockingGet.push_back(
-            std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        blockingGet.push_back(MsSince(start));
         // What the program's name lookup waits for before it looks anything up.
         std::promise<void> running;
         start = Clock::now();
         std::thread lookup([&running] { running.set_value(); });
         running.get_future().wait();
-        thread.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        thread.push_back(MsSince(start));
         lookup.join();
     }
     std::fprintf(stderr,
