@@ -125,15 +125,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
     const std::string port = colon == std::string::npos ? "80" : site.substr(colon + 1);
     const std::string path = std::string("/index.php?uid=") + kUid;
 
+    Application application(form::kApplicationTitle);
+    WinsockHttp http;  // Windows sockets start with it
     // A query that fails shows its error in a box that waits for a click: the site must
     // answer before any is timed.
     if (BlockingGet(host, port, path).find(kUid) == std::string::npos) {
         std::fprintf(stderr, "bench_enter: no profile page from %s\n", site.c_str());
         return 1;
     }
-
-    Application application(form::kApplicationTitle);
-    WinsockHttp http;
     const HttpGet get = [&http](const std::string& address) { return http.Get(address); };
     MainForm form(application);
     form.Query = [&get](MainForm& f) { RunLadderQuery(f, get); };
