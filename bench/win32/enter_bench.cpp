@@ -7,6 +7,8 @@
 //
 //   bench_enter.exe [--runs N]    the table's rows on standard output, the details on standard
 //                                 error; the sample site is the build's ladder host
+#include <fcntl.h>
+#include <io.h>
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
@@ -116,6 +118,8 @@ std::string BlockingGet(const std::string& host, const std::string& port, const 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
+    // The rows go to bench/run's table as they are, with no carriage return before each line end.
+    _setmode(_fileno(stdout), _O_BINARY);
     int runs = 30;
     if (const wchar_t* given = std::wcsstr(commandLine, L"--runs "))
         runs = std::max(1, std::min(1000, static_cast<int>(std::wcstol(given + 7, nullptr, 10))));
