@@ -37,13 +37,6 @@ namespace {
 
 constexpr const char* kUid = "20517";
 
-double Median(std::vector<double> values) {
-    if (values.empty()) return -1;
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
 // The nine value labels in the order the window fills them.
 std::vector<TLabel*> ValueLabels(TMainForm& form) {
     return {form.Label9,  form.Label10, form.Label11, form.Label12, form.Label13,

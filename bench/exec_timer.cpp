@@ -5,8 +5,11 @@
 //              [--memory-goal G] [--rows FILE] -- PROGRAM ARGS... --vs PEER ARGS...
 //
 // Times run from just before fork to: the program's exit (exit); the "painted NS" line the
-// program writes once its window has painted (paint); the first top-level window mapped on
-// the X display in DISPLAY (mapped: the program is then sent SIGTERM). Every wait is bounded.
+// program writes once its window has painted (paint), NS being its CLOCK_MONOTONIC reading, or
+// a bare "painted" line, for a program that cannot read this clock (a Windows program under
+// Wine), which is then timed when the line arrives; the first top-level window mapped on the X
+// display in DISPLAY, on the root or inside a virtual desktop such as Wine's (mapped: the program
+// is then sent SIGTERM). Every wait is bounded.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -22,6 +25,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "table_row.h"
 
 #ifdef SKORVIK_BENCH_XCB
 #include <xcb/xcb.h>
@@ -61,17 +66,46 @@ bool OpenDisplay() {
     return true;
 }
 
+// A virtual desktop (Wine's) is a window of the root's that holds the programs' top-level
+// windows: they are mapped one level down, where the root's own events do not tell. Every
+// window of the root is watched as well, again before each run.
+void WatchDesktops() {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(display)).data;
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(display, xcb_query_tree(display, screen->root), nullptr);
+    if (!tree) return;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+        xcb_change_window_attributes(display, children[i], XCB_CW_EVENT_MASK, &mask);
+    std::free(tree);
+    xcb_flush(display);
+}
+
 void DrainEvents() {
+    WatchDesktops();
     while (xcb_generic_event_t* event = xcb_poll_for_event(display)) std::free(event);
 }
 
-// Waits for the next top-level window to be mapped; false when none is within the limit.
+// A program's window: mapped on the root and not a menu or a tooltip, or inside a desktop
+// (which makes every window override-redirect) and larger than the 1 x 1 helper windows a
+// program keeps there.
+bool IsProgramWindow(const xcb_map_notify_event_t& map) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(display)).data;
+    if (map.event == screen->root) return !map.override_redirect;
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(display, xcb_get_geometry(display, map.window), nullptr);
+    const bool large = geometry && geometry->width > 1 && geometry->height > 1;
+    std::free(geometry);
+    return large;
+}
+
+// Waits for the next program window to be mapped; false when none is within the limit.
 bool WaitForMap(long long deadlineNs, long long& mappedNs) {
     for (;;) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(display)) {
-            const bool mapped =
-                (event->response_type & 0x7f) == XCB_MAP_NOTIFY &&
-                !reinterpret_cast<xcb_map_notify_event_t*>(event)->override_redirect;
+            const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY &&
+                                IsProgramWindow(*reinterpret_cast<xcb_map_notify_event_t*>(event));
             std::free(event);
             if (mapped) {
                 mappedNs = NowNs();
@@ -86,7 +120,7 @@ bool WaitForMap(long long deadlineNs, long long& mappedNs) {
 }
 #endif
 
-// Reads the "painted NS" line from the probe's pipe.
+// Reads the "painted NS" or "painted" line from the probe's pipe.
 bool ReadPainted(int fd, long long deadlineNs, long long& paintedNs) {
     std::string text;
     char buffer[256];
@@ -101,7 +135,9 @@ bool ReadPainted(int fd, long long deadlineNs, long long& paintedNs) {
         if (got <= 0) return false;
         text.append(buffer, static_cast<size_t>(got));
     }
-    return std::sscanf(text.c_str(), "painted %lld", &paintedNs) == 1;
+    if (std::sscanf(text.c_str(), "painted %lld", &paintedNs) == 1) return true;
+    paintedNs = NowNs();
+    return text.compare(0, 7, "painted") == 0;
 }
 
 // Waits for the child to end, killing it when it outlives the limit; returns its peak RSS.
@@ -164,24 +200,6 @@ Sample RunOnce(Mode mode, const std::vector<char*>& argv) {
     sample.ms = static_cast<double>(endNs - startNs) / 1e6;
     sample.rssMiB = rss;
     return sample;
-}
-
-double Median(std::vector<double> values) {
-    values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return v < 0; }),
-                 values.end());
-    if (values.empty()) return -1;
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
-void WriteRow(const std::string& file, const std::string& figure, double a, double b,
-              const char* unit, const std::string& goal) {
-    if (file.empty()) return;
-    if (std::FILE* out = std::fopen(file.c_str(), "a")) {
-        std::fprintf(out, "%s\t%.6g\t%.6g\t%s\t%s\n", figure.c_str(), a, b, unit, goal.c_str());
-        std::fclose(out);
-    }
 }
 
 int Usage() {

@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 // Colours only on a terminal: bench/run keeps the output in a log.
@@ -19,17 +17,6 @@ void MedianCollector::ReportRuns(const std::vector<Run>& runs) {
     }
     ConsoleReporter::ReportRuns(runs);
 }
-
-namespace {
-
-double Median(std::vector<double> values) {
-    if (values.empty()) return -1;
-    std::sort(values.begin(), values.end());
-    const size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
-}  // namespace
 
 double MedianCollector::MedianSeconds(const std::string& name) const {
     const auto found = seconds_.find(name);
@@ -51,14 +38,4 @@ std::string RunBenchmarks(int& argc, char** argv, MedianCollector& collector) {
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
     return rows;
-}
-
-void WriteRow(const std::string& file, const std::string& figure, double skorvik, double floor,
-              const std::string& unit, const std::string& goal) {
-    if (file.empty()) return;
-    std::FILE* out = std::fopen(file.c_str(), "a");
-    if (!out) return;
-    std::fprintf(out, "%s\t%.6g\t%.6g\t%s\t%s\n", figure.c_str(), skorvik, floor, unit.c_str(),
-                 goal.c_str());
-    std::fclose(out);
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "table_row.h"
+
 // Console reporter that also keeps every repetition's time per iteration, so that a
 // benchmark's main() can write table rows from medians once the runs are done.
 class MedianCollector : public benchmark::ConsoleReporter {
@@ -25,9 +27,3 @@ private:
 // Takes and removes "--rows FILE" from the command line first and returns FILE (empty when
 // not given).
 std::string RunBenchmarks(int& argc, char** argv, MedianCollector& collector);
-
-// One line of the bench/run table: figure, Skorvik's value, the floor's or peer's value, the
-// unit, and the goal: "ratio LIMIT" (Skorvik / floor at most LIMIT), "below LIMIT" (Skorvik's
-// value under LIMIT, the floor only shown) or "none".
-void WriteRow(const std::string& file, const std::string& figure, double skorvik, double floor,
-              const std::string& unit, const std::string& goal);
