@@ -149,6 +149,13 @@ void MainForm::CreateControls() {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     const auto rows = form::MainFormControls();
     controls_.reserve(rows.size());
+    // A label is made at the width of its caption: sizing each one after it stands would cost
+    // a move and a device context of its own.
+    HDC measure = GetDC(nullptr);
+    struct Release {
+        HDC dc;
+        ~Release() { ReleaseDC(nullptr, dc); }
+    } release{measure};
     for (std::size_t index = 0; index < rows.size(); ++index) {
         const form::ControlRow& row = rows[index];
         const wchar_t* className = L"BUTTON";
@@ -190,9 +197,11 @@ void MainForm::CreateControls() {
         HWND parent = row.parent.empty() ? window_ : Control(row.parent);
         if (!parent) throw Exception("The control table names an unknown parent");
         const std::wstring caption = WideFromUtf8(row.caption);
+        const int width =
+            row.kind == form::ControlKind::Label ? LabelWidth(measure, caption) : scale_(row.width);
         HWND control =
             CreateWindowExW(extended, className, caption.c_str(), style, scale_(row.left),
-                            scale_(row.top), scale_(row.width), scale_(row.height), parent,
+                            scale_(row.top), width, scale_(row.height), parent,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + index)),
                             instance, nullptr);
         application_.RaiseParked();
@@ -215,7 +224,6 @@ void MainForm::CreateControls() {
             SendMessageW(control, EM_SETLIMITTEXT, 0, 0);
         }
         if (row.checked) SendMessageW(control, BM_SETCHECK, BST_CHECKED, 0);
-        if (row.kind == form::ControlKind::Label) FitLabel(controls_.back());
     }
 }
 
@@ -292,18 +300,20 @@ std::wstring MainForm::Text(std::string_view name) const {
     return text;
 }
 
+// As wide as the text in the form's font; an empty label keeps a sliver, as it has on Linux.
+int MainForm::LabelWidth(HDC dc, const std::wstring& text) const {
+    if (text.empty()) return scale_(3);
+    HGDIOBJ old = SelectObject(dc, formFont_);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    return size.cx;
+}
+
 void MainForm::FitLabel(const Child& label) {
-    const std::wstring text = Text(label.row->name);
-    int width = scale_(3);
-    if (!text.empty()) {
-        HDC dc = GetDC(label.window);
-        HGDIOBJ old = SelectObject(dc, formFont_);
-        SIZE size{};
-        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-        SelectObject(dc, old);
-        ReleaseDC(label.window, dc);
-        width = size.cx;
-    }
+    HDC dc = GetDC(label.window);
+    const int width = LabelWidth(dc, Text(label.row->name));
+    ReleaseDC(label.window, dc);
     SetWindowPos(label.window, nullptr, 0, 0, width, scale_(label.row->height),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -83,6 +83,7 @@ private:
     void CreateHint();
     const Child* Find(HWND window) const;
     const Child* Find(std::string_view name) const;
+    int LabelWidth(HDC dc, const std::wstring& text) const;
     void FitLabel(const Child& label);
     LRESULT ControlColour(HDC dc, HWND control);
 
