@@ -86,40 +86,83 @@ void AddOnce(std::vector<std::string>& reasons, const std::string& reason) {
         reasons.push_back(reason);
 }
 
+// Schannel and the certificate functions are loaded on the first https hop, from the system
+// folder alone: imported, they and all they pull in would load at every start of the program
+// for a redirect that seldom comes.
+struct SecurityLibraries {
+    PSecurityFunctionTableW sspi = nullptr;
+    decltype(&CertGetCertificateChain) getChain = nullptr;
+    decltype(&CertFreeCertificateChain) freeChain = nullptr;
+    decltype(&CertVerifyCertificateChainPolicy) verifyPolicy = nullptr;
+    decltype(&CertFreeCertificateContext) freeCertificate = nullptr;
+
+    bool Complete() const {
+        return sspi && getChain && freeChain && verifyPolicy && freeCertificate;
+    }
+};
+
+template <class Function>
+void Bind(HMODULE library, const char* name, Function& function) {
+    // Through the generic function type, which the compiler lets any function pointer become.
+    if (library)
+        function =
+            reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
+}
+
+const SecurityLibraries& Security() {
+    static const SecurityLibraries loaded = [] {
+        SecurityLibraries found;
+        HMODULE secur32 = LoadLibraryExW(L"secur32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        HMODULE crypt32 = LoadLibraryExW(L"crypt32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        INIT_SECURITY_INTERFACE_W init = nullptr;
+        Bind(secur32, "InitSecurityInterfaceW", init);
+        if (init) found.sspi = init();
+        Bind(crypt32, "CertGetCertificateChain", found.getChain);
+        Bind(crypt32, "CertFreeCertificateChain", found.freeChain);
+        Bind(crypt32, "CertVerifyCertificateChainPolicy", found.verifyPolicy);
+        Bind(crypt32, "CertFreeCertificateContext", found.freeCertificate);
+        return found;
+    }();
+    return loaded;
+}
+
 // A buffer Schannel allocated for us.
 struct ContextBuffer {
     void* data = nullptr;
     ~ContextBuffer() {
-        if (data) FreeContextBuffer(data);
+        if (data) Security().sspi->FreeContextBuffer(data);
     }
 };
 
 }  // namespace
 
+bool SchannelSession::Available() { return Security().Complete(); }
+
 SchannelSession::SchannelSession(const std::string& host) : host_(WideFromUtf8(host)) {
+    if (!Available()) throw SchannelError("Schannel could not be loaded");
     SCHANNEL_CRED settings{};
     settings.dwVersion = SCHANNEL_CRED_VERSION;
     settings.dwFlags = SCH_CRED_MANUAL_CRED_VALIDATION | SCH_CRED_NO_DEFAULT_CREDS;
     wchar_t package[] = UNISP_NAME_W;
-    const SECURITY_STATUS status =
-        AcquireCredentialsHandleW(nullptr, package, SECPKG_CRED_OUTBOUND, nullptr, &settings,
-                                  nullptr, nullptr, &credentials_, nullptr);
+    const SECURITY_STATUS status = Security().sspi->AcquireCredentialsHandleW(
+        nullptr, package, SECPKG_CRED_OUTBOUND, nullptr, &settings, nullptr, nullptr, &credentials_,
+        nullptr);
     if (status != SEC_E_OK) Fail(status);
     haveCredentials_ = true;
 }
 
 SchannelSession::~SchannelSession() {
-    if (haveContext_) DeleteSecurityContext(&context_);
-    if (haveCredentials_) FreeCredentialsHandle(&credentials_);
+    if (haveContext_) Security().sspi->DeleteSecurityContext(&context_);
+    if (haveCredentials_) Security().sspi->FreeCredentialsHandle(&credentials_);
 }
 
 std::string SchannelSession::Start() {
     SecBuffer out{0, SECBUFFER_TOKEN, nullptr};
     SecBufferDesc outDesc{SECBUFFER_VERSION, 1, &out};
     ULONG granted = 0;
-    const SECURITY_STATUS status =
-        InitializeSecurityContextW(&credentials_, nullptr, host_.data(), kContextRequests, 0, 0,
-                                   nullptr, 0, &context_, &outDesc, &granted, nullptr);
+    const SECURITY_STATUS status = Security().sspi->InitializeSecurityContextW(
+        &credentials_, nullptr, host_.data(), kContextRequests, 0, 0, nullptr, 0, &context_,
+        &outDesc, &granted, nullptr);
     ContextBuffer token{out.pvBuffer};
     if (status != SEC_I_CONTINUE_NEEDED && status != SEC_E_OK) Fail(status);
     haveContext_ = true;
@@ -146,9 +189,9 @@ void SchannelSession::Handshake(Progress& progress) {
         SecBuffer out[2] = {{0, SECBUFFER_TOKEN, nullptr}, {0, SECBUFFER_ALERT, nullptr}};
         SecBufferDesc outDesc{SECBUFFER_VERSION, 2, out};
         ULONG granted = 0;
-        const SECURITY_STATUS status =
-            InitializeSecurityContextW(&credentials_, &context_, host_.data(), kContextRequests, 0,
-                                       0, &inDesc, 0, nullptr, &outDesc, &granted, nullptr);
+        const SECURITY_STATUS status = Security().sspi->InitializeSecurityContextW(
+            &credentials_, &context_, host_.data(), kContextRequests, 0, 0, &inDesc, 0, nullptr,
+            &outDesc, &granted, nullptr);
         ContextBuffer token{out[0].pvBuffer};
         ContextBuffer alert{out[1].pvBuffer};
         if (status == SEC_E_INCOMPLETE_MESSAGE) return;
@@ -158,8 +201,8 @@ void SchannelSession::Handshake(Progress& progress) {
         const std::size_t extra = in[1].BufferType == SECBUFFER_EXTRA ? in[1].cbBuffer : 0;
         incoming_.erase(0, incoming_.size() - std::min(extra, incoming_.size()));
         if (status == SEC_E_OK) {
-            const SECURITY_STATUS sizes =
-                QueryContextAttributesW(&context_, SECPKG_ATTR_STREAM_SIZES, &sizes_);
+            const SECURITY_STATUS sizes = Security().sspi->QueryContextAttributesW(
+                &context_, SECPKG_ATTR_STREAM_SIZES, &sizes_);
             if (sizes != SEC_E_OK) Fail(sizes);
             open_ = true;
             // A renegotiation later is no new handshake for the caller.
@@ -180,7 +223,8 @@ void SchannelSession::Decrypt(Progress& progress) {
             {0, SECBUFFER_EMPTY, nullptr},
         };
         SecBufferDesc desc{SECBUFFER_VERSION, 4, buffers};
-        const SECURITY_STATUS status = DecryptMessage(&context_, &desc, 0, nullptr);
+        const SECURITY_STATUS status =
+            Security().sspi->DecryptMessage(&context_, &desc, 0, nullptr);
         if (status == SEC_E_INCOMPLETE_MESSAGE) return;
         if (status != SEC_E_OK && status != SEC_I_RENEGOTIATE && status != SEC_I_CONTEXT_EXPIRED)
             Fail(status);
@@ -216,7 +260,7 @@ std::string SchannelSession::Encrypt(std::string_view plaintext) {
             {0, SECBUFFER_EMPTY, nullptr},
         };
         SecBufferDesc desc{SECBUFFER_VERSION, 4, buffers};
-        const SECURITY_STATUS status = EncryptMessage(&context_, 0, &desc, 0);
+        const SECURITY_STATUS status = Security().sspi->EncryptMessage(&context_, 0, &desc, 0);
         if (status != SEC_E_OK) Fail(status);
         // The trailer may come out shorter than the room it was given.
         record.resize(buffers[0].cbBuffer + buffers[1].cbBuffer + buffers[2].cbBuffer);
@@ -229,8 +273,8 @@ std::string SchannelSession::Encrypt(std::string_view plaintext) {
 std::vector<std::string> SchannelSession::CertificateProblems() const {
     PCCERT_CONTEXT certificate = nullptr;
     auto* context = const_cast<CtxtHandle*>(&context_);
-    if (QueryContextAttributesW(context, SECPKG_ATTR_REMOTE_CERT_CONTEXT, &certificate) !=
-            SEC_E_OK ||
+    if (Security().sspi->QueryContextAttributesW(context, SECPKG_ATTR_REMOTE_CERT_CONTEXT,
+                                                 &certificate) != SEC_E_OK ||
         !certificate) {
         return {"The server sent no certificate"};
     }
@@ -243,9 +287,9 @@ std::vector<std::string> SchannelSession::CertificateProblems() const {
     chainPara.RequestedUsage.Usage.rgpszUsageIdentifier = usages;
     PCCERT_CHAIN_CONTEXT chain = nullptr;
     // The certificates the server sent beside its own are in its certificate's store.
-    const BOOL built = CertGetCertificateChain(
-        nullptr, certificate, nullptr, certificate->hCertStore, &chainPara, 0, nullptr, &chain);
-    CertFreeCertificateContext(certificate);
+    const BOOL built = Security().getChain(nullptr, certificate, nullptr, certificate->hCertStore,
+                                           &chainPara, 0, nullptr, &chain);
+    Security().freeCertificate(certificate);
     if (!built || !chain)
         return {"The certificate chain could not be built (" + Hex(GetLastError()) + ")"};
 
@@ -266,7 +310,7 @@ std::vector<std::string> SchannelSession::CertificateProblems() const {
     policyPara.pvExtraPolicyPara = &ssl;
     CERT_CHAIN_POLICY_STATUS policy{};
     policy.cbSize = sizeof policy;
-    if (!CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_SSL, chain, &policyPara, &policy)) {
+    if (!Security().verifyPolicy(CERT_CHAIN_POLICY_SSL, chain, &policyPara, &policy)) {
         AddOnce(reasons, "The SSL policy could not be checked (" + Hex(GetLastError()) + ")");
     } else if (policy.dwError != 0) {
         const auto* found = std::find_if(std::begin(kPolicyErrors), std::end(kPolicyErrors),
@@ -276,6 +320,6 @@ std::vector<std::string> SchannelSession::CertificateProblems() const {
                     ? std::string(found->text)
                     : "The SSL policy refused the certificate (" + Hex(policy.dwError) + ")");
     }
-    CertFreeCertificateChain(chain);
+    Security().freeChain(chain);
     return reasons;
 }

@@ -31,6 +31,9 @@ public:
         bool closed = false;         // the server ended the session (close_notify)
     };
 
+    // Whether Schannel and the certificate functions can be loaded; the first call loads them.
+    static bool Available();
+
     // `host` (UTF-8) is the name the server's certificate must carry; it goes out as SNI too.
     explicit SchannelSession(const std::string& host);
     ~SchannelSession();

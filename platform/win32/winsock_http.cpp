@@ -229,6 +229,7 @@ void WinsockHttp::Send(std::string_view bytes) {
 
 // The connection stands; from here on every byte either way passes the TLS session.
 void WinsockHttp::StartTls(const std::string& host) {
+    if (!SchannelSession::Available()) return fetch_.tlsUnavailable();
     try {
         tls_ = std::make_unique<SchannelSession>(host);
         Queue(tls_->Start());

@@ -1,6 +1,7 @@
-# Skorvik.exe is one file: it may import Windows' own DLLs only, never a mingw runtime beside it.
+# Skorvik.exe is one file: it may import Windows' own DLLs only, never a mingw runtime beside it;
+# and never Schannel's, which it loads on the first https hop so that they cost no start-up.
 set(windows_dlls ADVAPI32.dll COMCTL32.dll GDI32.dll KERNEL32.dll msvcrt.dll USER32.dll
-                 WS2_32.dll SHELL32.dll ole32.dll CRYPT32.dll Secur32.dll)
+                 WS2_32.dll SHELL32.dll ole32.dll)
 execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
 if(failed)
     message(FATAL_ERROR "${OBJDUMP} -p ${PROGRAM} failed")
@@ -14,7 +15,7 @@ foreach(line IN LISTS imports)
     string(STRIP "${dll}" dll)
     list(FIND windows_dlls "${dll}" known)
     if(known EQUAL -1)
-        message(FATAL_ERROR "${PROGRAM} imports ${dll}, which is not one of Windows' own DLLs")
+        message(FATAL_ERROR "${PROGRAM} imports ${dll}, which is not among the DLLs it may import")
     endif()
     message(STATUS "imports ${dll}")
 endforeach()
