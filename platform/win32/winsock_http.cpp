@@ -2,6 +2,8 @@
 
 #include <ws2tcpip.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <mutex>
 #include <optional>
@@ -121,12 +123,10 @@ void WinsockHttp::Perform(HttpFetch::Action& action) {
             return StartLookup(action.host);
         case Kind::Connect:
             return ConnectTo(action.address, action.port);
+        // Winsock tells of writability once after the connect and then only after a send that
+        // would block, and of readability only while bytes wait: the events asked for at the
+        // connect serve the whole hop, and asking again would cost a trip to the system.
         case Kind::Watch:
-            if (socket_ != INVALID_SOCKET && !connecting_) {
-                const long events =
-                    FD_CLOSE | (action.read ? FD_READ : 0) | (action.write ? FD_WRITE : 0);
-                WSAAsyncSelect(socket_, window_, kSocketEvent, events);
-            }
             return;
         case Kind::Send:
             return Send(action.bytes);
@@ -141,8 +141,7 @@ void WinsockHttp::Perform(HttpFetch::Action& action) {
             lookup_.reset();
             return;
         case Kind::RestartDeadline:
-            SetTimer(window_, kDeadlineTimer, static_cast<UINT>(action.ms), nullptr);
-            return;
+            return RestartDeadline(action.ms);
         case Kind::Keep:
             kept_ = std::move(action.answer);
             return;
@@ -309,9 +308,32 @@ void WinsockHttp::DropConnection() {
     }
 }
 
+// The limit restarts with every step and every piece received; moving the window timer each
+// time would cost a trip to the system, so the timer runs on and, when it fires early, is set
+// again for what is left.
+void WinsockHttp::RestartDeadline(int ms) {
+    deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    if (!timerSet_) ArmTimer(ms);
+}
+
+void WinsockHttp::ArmTimer(std::int64_t ms) {
+    SetTimer(window_, kDeadlineTimer, static_cast<UINT>(std::max<std::int64_t>(ms, 1)), nullptr);
+    timerSet_ = true;
+}
+
+void WinsockHttp::DeadlineTimer() {
+    KillTimer(window_, kDeadlineTimer);
+    timerSet_ = false;
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
+    if (left.count() > 0) return ArmTimer(left.count());
+    fetch_.deadlinePassed();
+}
+
 void WinsockHttp::End() {
     over_ = true;
     KillTimer(window_, kDeadlineTimer);
+    timerSet_ = false;
 }
 
 void WinsockHttp::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -329,8 +351,7 @@ void WinsockHttp::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         (void)error;
         fetch_.lookedUp(addresses_.size());
     } else if (message == WM_TIMER && wParam == kDeadlineTimer) {
-        KillTimer(window_, kDeadlineTimer);
-        fetch_.deadlinePassed();
+        DeadlineTimer();
     } else if (message == kSocketEvent) {
         if (static_cast<SOCKET>(wParam) != socket_) return;
         const int error = WSAGETSELECTERROR(lParam);

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <winsock2.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -52,6 +53,9 @@ private:
     int Receive();
     void Take(std::string_view bytes);
     void DropConnection();
+    void RestartDeadline(int ms);
+    void ArmTimer(std::int64_t ms);
+    void DeadlineTimer();
     void End();
 
     HttpFetch fetch_;
@@ -66,5 +70,7 @@ private:
     std::string outgoing_;  // TLS records the socket has not taken yet
     HttpFetch::Answer kept_;
     std::exception_ptr failure_;
+    std::chrono::steady_clock::time_point deadline_{};
+    bool timerSet_ = false;
     int status_ = 0;
 };

@@ -27,12 +27,14 @@ SOCKET BoundToLoopback(int& port) {
     return bound;
 }
 
-// Accepts one connection on 127.0.0.1, reads the request, waits `delayMs`, then sends
-// `answer` and closes; with `silent` it sends nothing and closes only when told to stop.
+// Accepts one connection on 127.0.0.1, reads the request, then sends `answer` in `pieces`,
+// waiting `delayMs` before each, and closes; with `silent` it sends nothing and closes only
+// when told to stop.
 class ScriptedServer {
 public:
-    explicit ScriptedServer(std::string answer, int delayMs = 0, bool silent = false)
-        : answer_(std::move(answer)), delayMs_(delayMs), silent_(silent) {
+    explicit ScriptedServer(std::string answer, int delayMs = 0, bool silent = false,
+                            int pieces = 1)
+        : answer_(std::move(answer)), delayMs_(delayMs), silent_(silent), pieces_(pieces) {
         listener_ = BoundToLoopback(port_);
         listen(listener_, 1);
         thread_ = std::thread([this] { Serve(); });
@@ -66,8 +68,12 @@ private:
         if (silent_) {
             for (int i = 0; i < 1000 && !stop_; ++i) Sleep(10);
         } else {
-            Sleep(static_cast<DWORD>(delayMs_));
-            send(client, answer_.data(), static_cast<int>(answer_.size()), 0);
+            const std::size_t piece = answer_.size() / static_cast<std::size_t>(pieces_) + 1;
+            for (std::size_t from = 0; from < answer_.size(); from += piece) {
+                Sleep(static_cast<DWORD>(delayMs_));
+                const std::string part = answer_.substr(from, piece);
+                send(client, part.data(), static_cast<int>(part.size()), 0);
+            }
         }
         shutdown(client, SD_SEND);
         closesocket(client);
@@ -76,6 +82,7 @@ private:
     std::string answer_;
     int delayMs_;
     bool silent_;
+    int pieces_;
     SOCKET listener_ = INVALID_SOCKET;
     int port_ = 0;
     std::string request_;
@@ -139,6 +146,16 @@ TEST_F(WinsockHttpTest, TheWaitKeepsMessagesFlowingAndRefusesANestedGet) {
     DestroyWindow(window);
     EXPECT_GE(ticks, 5);
     EXPECT_EQ(nestedError, "Already connected");
+}
+
+// The limit is for silence, not for the whole answer: each piece starts it again.
+TEST_F(WinsockHttpTest, AnAnswerThatTricklesInLongerThanTheLimitArrivesWhole) {
+    const std::string body(600, 'x');
+    ScriptedServer server("HTTP/1.0 200 OK\r\n\r\n" + body, 150, false, 6);
+    http_.TimeOutMs = 400;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(http_.Get(server.Address("/")), body);
+    EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(800));
 }
 
 TEST_F(WinsockHttpTest, ASilentServerRunsIntoTheTimeLimit) {
