@@ -1,12 +1,12 @@
 #pragma once
 
 #include <array>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "file_bytes.h"
 
 // The sample ladder site's players as sample-site/players.txt lists them, the one table of what
 // each page must show, for the tests that query the site from either window. Text is UTF-8.
@@ -22,17 +22,10 @@ struct Player {
     const std::string& Uid() const { return fields[1]; }
 };
 
-// A file's bytes; throws std::runtime_error when it cannot be read.
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw std::runtime_error("cannot read " + path);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 // The rows of players.txt at `path`, in its order; a row without its twelve cells throws, so
 // that a table that grew a column fails loudly instead of shifting every field.
 inline std::vector<Player> ReadPlayers(const std::string& path) {
-    const std::string text = ReadFile(path);
+    const std::string text = FileBytes(path);
     std::vector<Player> players;
     std::size_t start = 0;
     while (start < text.size()) {

@@ -380,7 +380,7 @@ void WinsockHttp::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                     break;
                 }
                 // Whatever is still buffered comes before the end.
-                while (socket_ != INVALID_SOCKET && Receive() > 0) {
+                while (Receive() > 0) {
                 }
                 fetch_.peerClosed();
                 break;

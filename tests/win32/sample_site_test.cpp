@@ -64,7 +64,7 @@ protected:
     std::string Body() { return std::string(form_->Lines().Text()); }
 
     static std::string Page(const Player& player) {
-        return sample_site::ReadFile(SAMPLE_SITE "/pages/" + player.page);
+        return FileBytes(SAMPLE_SITE "/pages/" + player.page);
     }
 
     WinsockHttp http_;
@@ -108,10 +108,10 @@ TEST_F(SampleSiteTest, ACyrillicNameGoesAsItsWindows1251BytesPercentEncoded) {
     EXPECT_EQ(Shown(), FieldsOf(vasya));
     const std::string line = "GET " + query + " HTTP/1.0\n";
     // nginx writes the line once the answer has gone, at most a moment after the GET returns.
-    std::string log = sample_site::ReadFile(SAMPLE_SITE_RUN "/access.log");
+    std::string log = FileBytes(SAMPLE_SITE_RUN "/access.log");
     for (int i = 0; i < 100 && !log.ends_with(line); ++i) {
         Sleep(20);
-        log = sample_site::ReadFile(SAMPLE_SITE_RUN "/access.log");
+        log = FileBytes(SAMPLE_SITE_RUN "/access.log");
     }
     EXPECT_TRUE(log.ends_with(line)) << log.substr(log.rfind('\n', log.size() - 2) + 1);
 }

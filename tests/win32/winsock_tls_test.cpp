@@ -7,13 +7,13 @@
 #include <wincrypt.h>
 
 #include <chrono>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/exception.h"
+#include "file_bytes.h"
 #include "http/http_request.h"
 #include "http/http_url.h"
 #include "platform/win32/application.h"
@@ -22,13 +22,6 @@
 namespace {
 
 const std::string kPlain = "http://127.0.0.1:" + std::to_string(TLS_PLAIN_PORT);
-
-std::string FileBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
