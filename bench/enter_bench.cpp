@@ -20,12 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "app/main_form.h"
+#include "core/query/profile_parser.h"
+#include "core/query/response_lines.h"
+#include "gui/qt/main_form.h"
 #include "platform/qt/application.h"
 #include "platform/qt/label.h"
 #include "platform/qt/qt_text.h"
-#include "query/profile_parser.h"
-#include "query/response_lines.h"
 #include "rows.h"
 #include "test_ladder_host.h"
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "core/query/profile_parser.h"
+#include "core/query/response_lines.h"
 #include "page_generator.h"
-#include "query/profile_parser.h"
-#include "query/response_lines.h"
 #include "rows.h"
 
 namespace {

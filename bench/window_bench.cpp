@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_form.h"
+#include "gui/qt/main_form.h"
 #include "page_generator.h"
 #include "platform/qt/application.h"
 #include "platform/qt/label.h"

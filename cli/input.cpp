@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "cli/interrupt.h"
-#include "core/exception.h"
+#include "core/error/exception.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 #include "cli/profile_output.h"
 #include "cli/progress.h"
 #include "cli/queries.h"
-#include "core/exception.h"
+#include "core/error/exception.h"
+#include "core/query/ladder_address.h"
+#include "core/query/ladder_host.h"
+#include "core/query/profile_parser.h"
+#include "core/query/response_lines.h"
 #include "platform/qt/http/nm_http.h"
 #include "platform/qt/qt_text.h"
-#include "query/ladder_address.h"
-#include "query/ladder_host.h"
-#include "query/profile_parser.h"
-#include "query/response_lines.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "cli/queries.h"
-#include "query/profile_parser.h"
+#include "core/query/profile_parser.h"
 
 // What one query brought.
 struct QueryRecord {

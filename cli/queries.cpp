@@ -1,7 +1,7 @@
 #include "cli/queries.h"
 
+#include "core/query/ladder_address.h"
 #include "platform/qt/qt_text.h"
-#include "query/ladder_address.h"
 
 QString KindName(QueryKind kind) {
     switch (kind) {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/query/response_lines.h"
 #include "fuzz_check.h"
-#include "query/response_lines.h"
 #include "tests/support/line_by_line_search.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/query/profile_parser.h"
+#include "core/query/response_lines.h"
+#include "core/query/windows1251.h"
 #include "fuzz_check.h"
-#include "query/profile_parser.h"
-#include "query/response_lines.h"
-#include "query/windows1251.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "core/exception.h"
+#include "core/error/exception.h"
+#include "core/query/ladder_address.h"
+#include "core/query/windows1251.h"
 #include "fuzz_check.h"
 #include "platform/qt/qt_text.h"
-#include "query/ladder_address.h"
-#include "query/windows1251.h"
 #include "request_shape.h"
 
 namespace {

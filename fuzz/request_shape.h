@@ -3,9 +3,9 @@
 #include <QByteArray>
 #include <QList>
 
+#include "core/http/http_request.h"
+#include "core/http/http_url.h"
 #include "fuzz_check.h"
-#include "http/http_request.h"
-#include "http/http_url.h"
 
 // Every GET that goes out is a request line, the Host line, the two Accept lines and the
 // Content-type line, each ended by CR LF, then the empty line; no CR or LF stands inside a

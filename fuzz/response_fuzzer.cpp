@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/exception.h"
+#include "core/error/exception.h"
+#include "core/http/response_reader.h"
 #include "fuzz_check.h"
-#include "http/response_reader.h"
 #include "request_shape.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "test_ladder_host.h"
 
-#include "query/ladder_host.h"
+#include "core/query/ladder_host.h"
 
 namespace {
 QString& TestHost() {

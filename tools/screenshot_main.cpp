@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "app/main_form.h"
-#include "app/start_up.h"
+#include "gui/qt/main_form.h"
+#include "gui/qt/start_up.h"
 #include "platform/qt/label.h"
 #include "support/modal_boxes.h"
 

@@ -21,16 +21,16 @@
 #include <thread>
 #include <vector>
 
+#include "core/form/main_form_controls.h"
+#include "core/query/ladder_host.h"
+#include "core/query/profile_parser.h"
 #include "first_paint.h"
-#include "form/main_form_controls.h"
+#include "gui/win32/ladder_query.h"
+#include "gui/win32/main_form.h"
 #include "platform/win32/application.h"
 #include "platform/win32/text.h"
 #include "platform/win32/winsock_http.h"
-#include "query/ladder_host.h"
-#include "query/profile_parser.h"
 #include "table_row.h"
-#include "win32/ladder_query.h"
-#include "win32/main_form.h"
 
 namespace {
 

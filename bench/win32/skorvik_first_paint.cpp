@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "first_paint.h"
-#include "win32/start_up.h"
+#include "gui/win32/start_up.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     InstallFirstPaintProbe();

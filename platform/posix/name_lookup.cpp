@@ -7,8 +7,8 @@
 #include <system_error>
 #include <thread>
 
-#include "core/exception.h"
-#include "http/socket_error.h"
+#include "core/error/exception.h"
+#include "core/http/socket_error.h"
 #include "platform/posix/socket_errno.h"
 
 std::vector<SocketAddress> resolveHost(const std::string& asciiName) {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "core/exception.h"
+#include "core/error/exception.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/tool_tip_style.h"
 

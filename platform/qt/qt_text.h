@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "query/windows1251.h"
+#include "core/query/windows1251.h"
 
 // Where Qt's text meets the core's: the core speaks UTF-8 in std::string, Qt UTF-16 in QString
 // and bytes in QByteArray. Every crossing goes through one of these.

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/exception.h"
+#include "core/error/exception.h"
 #include "platform/win32/text.h"
 
 namespace {

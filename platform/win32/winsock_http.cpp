@@ -9,7 +9,7 @@
 #include <optional>
 #include <thread>
 
-#include "core/exception.h"
+#include "core/error/exception.h"
 #include "platform/win32/application.h"
 #include "platform/win32/schannel_session.h"
 #include "platform/win32/text.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "http/http_fetch.h"
+#include "core/http/http_fetch.h"
 
 class SchannelSession;
 

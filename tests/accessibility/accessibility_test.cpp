@@ -11,8 +11,8 @@
 #include <map>
 #include <memory>
 
-#include "app/field_labels.h"
-#include "app/main_form.h"
+#include "gui/qt/field_labels.h"
+#include "gui/qt/main_form.h"
 #include "platform/qt/label.h"
 #include "profile_page_fixture.h"
 #include "support/main_form_fixture.h"

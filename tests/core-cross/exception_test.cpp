@@ -1,4 +1,4 @@
-#include "core/exception.h"
+#include "core/error/exception.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "app/main_form.h"
-#include "app/memo.h"
+#include "gui/qt/main_form.h"
+#include "gui/qt/memo.h"
 #include "platform/qt/label.h"
 #include "run_cli.h"
 #include "sample_site_players.h"

@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/memo.h"
 #include "endless_server.h"
+#include "gui/qt/memo.h"
 #include "platform/qt/label.h"
 #include "profile_page_fixture.h"
 #include "support/main_form_fixture.h"

@@ -4,8 +4,8 @@
 #include <QRadioButton>
 #include <optional>
 
-#include "app/memo.h"
-#include "core/exception.h"
+#include "core/error/exception.h"
+#include "gui/qt/memo.h"
 #include "platform/qt/application.h"
 #include "platform/qt/label.h"
 #include "profile_page_fixture.h"

@@ -1,6 +1,6 @@
 #include <QImage>
 
-#include "app/memo.h"
+#include "gui/qt/memo.h"
 #include "platform/qt/label.h"
 #include "profile_page_fixture.h"
 #include "support/main_form_fixture.h"

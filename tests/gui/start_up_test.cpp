@@ -1,6 +1,6 @@
 // The program's own start-up, the function main() calls: every box it shows carries the title
 // it sets, the boxes of a query as well as the one of a failed start.
-#include "app/start_up.h"
+#include "gui/qt/start_up.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <functional>
 #include <optional>
 
-#include "app/main_form.h"
-#include "core/exception.h"
+#include "core/error/exception.h"
+#include "gui/qt/main_form.h"
 #include "platform/qt/label.h"
 #include "profile_page_fixture.h"
 #include "support/modal_boxes.h"

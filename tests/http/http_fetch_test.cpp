@@ -1,13 +1,13 @@
 // The protocol's state machine driven by scripted inputs, as a platform's driver would: each
 // input's actions are taken and written down in a short form that the cases compare.
-#include "http/http_fetch.h"
+#include "core/http/http_fetch.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/error/exception.h"
 
 namespace {
 

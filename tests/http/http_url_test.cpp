@@ -1,8 +1,8 @@
-#include "http/http_url.h"
+#include "core/http/http_url.h"
 
 #include <gtest/gtest.h>
 
-#include "core/exception.h"
+#include "core/error/exception.h"
 
 namespace {
 

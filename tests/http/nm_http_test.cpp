@@ -7,7 +7,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "core/exception.h"
+#include "core/error/exception.h"
 #include "support/http_fetch.h"
 #include "support/scripted_server.h"
 

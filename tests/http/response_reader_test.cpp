@@ -1,11 +1,11 @@
-#include "http/response_reader.h"
+#include "core/http/response_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
-#include "core/exception.h"
+#include "core/error/exception.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "http/socket_error.h"
+#include "core/http/socket_error.h"
 
 namespace {
 

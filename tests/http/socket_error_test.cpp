@@ -1,4 +1,4 @@
-#include "http/socket_error.h"
+#include "core/http/socket_error.h"
 
 #include <gtest/gtest.h>
 

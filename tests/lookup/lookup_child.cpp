@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/main_form.h"
-#include "app/start_up.h"
-#include "core/exception.h"
+#include "core/error/exception.h"
+#include "gui/qt/main_form.h"
+#include "gui/qt/start_up.h"
 #include "platform/qt/http/nm_http.h"
 #include "test_ladder_host.h"
 

@@ -1,10 +1,10 @@
-#include "query/ladder_address.h"
+#include "core/query/ladder_address.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/exception.h"
+#include "core/error/exception.h"
 
 namespace {
 

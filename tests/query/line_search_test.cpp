@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "query/response_lines.h"
+#include "core/query/response_lines.h"
 #include "support/line_by_line_search.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // What the front ends rely on when they build the window from the control table.
-#include "form/main_form_controls.h"
+#include "core/form/main_form_controls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "query/profile_parser.h"
+#include "core/query/profile_parser.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
+#include "core/query/response_lines.h"
 #include "profile_page_text.h"
-#include "query/response_lines.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "query/response_lines.h"
+#include "core/query/response_lines.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "query/text_ops.h"
+#include "core/query/text_ops.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "query/windows1251.h"
+#include "core/query/windows1251.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "core/query/windows1251.h"
 #include "platform/qt/qt_text.h"
-#include "query/windows1251.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <cstdio>
 
-#include "app/main_form.h"
+#include "gui/qt/main_form.h"
 #include "platform/qt/label.h"
 #include "support/modal_boxes.h"
 

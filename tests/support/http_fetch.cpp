@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/exception.h"
+#include "core/error/exception.h"
 #include "platform/qt/http/nm_http.h"
 
 GetOutcome RecordGet(TNMHTTP& http, const QString& url) {

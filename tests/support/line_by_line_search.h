@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "query/response_lines.h"
-#include "query/text_ops.h"
+#include "core/query/response_lines.h"
+#include "core/query/text_ops.h"
 
 // Every text the profile parse asks the store for.
 inline constexpr std::string_view kProfileSearchTexts[] = {

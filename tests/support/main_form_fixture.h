@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "app/main_form.h"
+#include "gui/qt/main_form.h"
 #include "support/modal_boxes.h"
 #include "support/scripted_server.h"
 #include "test_ladder_host.h"

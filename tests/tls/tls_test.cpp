@@ -11,10 +11,10 @@
 #include <QSslConfiguration>
 #include <QTest>
 
-#include "app/main_form.h"
-#include "core/exception.h"
-#include "http/http_request.h"
-#include "http/http_url.h"
+#include "core/error/exception.h"
+#include "core/http/http_request.h"
+#include "core/http/http_url.h"
+#include "gui/qt/main_form.h"
 #include "platform/qt/http/nm_http.h"
 #include "platform/qt/label.h"
 #include "support/http_fetch.h"

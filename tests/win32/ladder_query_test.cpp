@@ -1,16 +1,16 @@
 // One query through the Win32 window, with the HTTP GET played by the test.
-#include "win32/ladder_query.h"
+#include "gui/win32/ladder_query.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/error/exception.h"
+#include "core/query/ladder_host.h"
 #include "message_boxes.h"
 #include "platform/win32/text.h"
 #include "profile_page_text.h"
-#include "query/ladder_host.h"
 #include "window_fixture.h"
 
 namespace {

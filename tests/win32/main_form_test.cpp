@@ -1,5 +1,5 @@
 // The Win32 main window against the control table, in this process under Wine.
-#include "win32/main_form.h"
+#include "gui/win32/main_form.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/exception.h"
-#include "form/main_form_controls.h"
+#include "core/error/exception.h"
+#include "core/form/main_form_controls.h"
 #include "message_boxes.h"
 #include "platform/win32/application.h"
 #include "platform/win32/text.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "query/ladder_host.h"
+#include "core/query/ladder_host.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "form/main_form_controls.h"
+#include "core/form/main_form_controls.h"
+#include "core/query/ladder_host.h"
+#include "gui/win32/ladder_query.h"
 #include "message_boxes.h"
 #include "platform/win32/text.h"
 #include "platform/win32/winsock_http.h"
-#include "query/ladder_host.h"
 #include "sample_site_players.h"
-#include "win32/ladder_query.h"
 #include "window_fixture.h"
 
 namespace {

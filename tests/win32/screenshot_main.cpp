@@ -8,11 +8,11 @@
 #include <sstream>
 #include <string>
 
-#include "form/main_form_controls.h"
+#include "core/form/main_form_controls.h"
+#include "gui/win32/ladder_query.h"
+#include "gui/win32/main_form.h"
 #include "platform/win32/application.h"
 #include "platform/win32/text.h"
-#include "win32/ladder_query.h"
-#include "win32/main_form.h"
 
 int wmain(int argc, wchar_t** argv) {
     if (argc != 3) return 2;

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string_view>
 
-#include "form/main_form_controls.h"
+#include "core/form/main_form_controls.h"
+#include "gui/win32/main_form.h"
 #include "platform/win32/application.h"
-#include "win32/main_form.h"
 
 // The main window shown on the fixture's desktop, with the application object whose loop the
 // test runs by hand.

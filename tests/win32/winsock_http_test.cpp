@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "core/exception.h"
+#include "core/error/exception.h"
 #include "platform/win32/application.h"
 
 namespace {

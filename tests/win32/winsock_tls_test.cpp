@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/error/exception.h"
+#include "core/http/http_request.h"
+#include "core/http/http_url.h"
 #include "file_bytes.h"
-#include "http/http_request.h"
-#include "http/http_url.h"
 #include "platform/win32/application.h"
 #include "platform/win32/winsock_http.h"
 

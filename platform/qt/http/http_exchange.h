@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "http/http_fetch.h"
+#include "core/http/http_fetch.h"
 #include "platform/posix/socket_address.h"
 #include "platform/posix/tcp_socket.h"
 #include "platform/qt/http/host_lookup.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "http/http_fetch.h"
+#include "core/http/http_fetch.h"
 
 // The request kind passed to the result events; a GET is the only one this program makes.
 enum class CmdType { CmdGET };

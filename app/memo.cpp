@@ -1,6 +1,0 @@
-#include "app/memo.h"
-
-TMemo::TMemo(QWidget* parent) : QWidget(parent) {
-    setFocusPolicy(Qt::NoFocus);
-    hide();
-}

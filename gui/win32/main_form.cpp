@@ -1,0 +1,469 @@
+#include "gui/win32/main_form.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "core/error/exception.h"
+#include "platform/win32/application.h"
+#include "platform/win32/text.h"
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"TMainForm";
+constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr int kFirstControlId = 100;
+
+COLORREF ColourOf(const form::Colour& colour) {
+    switch (colour.system) {
+        case form::Colour::System::WindowText:
+            return GetSysColor(COLOR_WINDOWTEXT);
+        case form::Colour::System::BtnFace:
+            return GetSysColor(COLOR_BTNFACE);
+        case form::Colour::System::None:
+            break;
+    }
+    return RGB(colour.red, colour.green, colour.blue);
+}
+
+HFONT MakeFont(const wchar_t* face, int height, bool bold) {
+    return CreateFontW(-height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                       RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_SWISS, face);
+}
+
+// Every text the table's controls show, to check a font against.
+std::wstring AllCaptions() {
+    std::wstring text;
+    for (const form::ControlRow& row : form::MainFormControls()) {
+        text += WideFromUtf8(row.caption);
+        text += WideFromUtf8(row.hint);
+    }
+    return text;
+}
+
+// The table's face at `height`, or the first fallback face that has every caption's glyphs.
+HFONT MakeCoveringFont(const form::Font& font, int height) {
+    const std::wstring face = WideFromUtf8(font.face);
+    const std::wstring captions = AllCaptions();
+    HFONT made = MakeFont(face.c_str(), height, font.bold);
+    for (const wchar_t* fallback : kFallbackFaces) {
+        if (made && FontHasGlyphs(made, captions)) break;
+        if (made) DeleteObject(made);
+        made = MakeFont(fallback, height, font.bold);
+    }
+    if (!made) throw Exception("Cannot create the font " + std::string(font.face));
+    return made;
+}
+
+int TextHeight(HFONT font) {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return metrics.tmHeight;
+}
+
+}  // namespace
+
+LayoutScale LayoutScaleFor(int pixelsPerInch, int textHeight) {
+    if (pixelsPerInch == 96) return {};
+    return {textHeight, 13};
+}
+
+bool FontHasGlyphs(HFONT font, std::wstring_view text) {
+    if (text.empty()) return true;
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    std::vector<WORD> glyphs(text.size());
+    const DWORD done = GetGlyphIndicesW(dc, text.data(), static_cast<int>(text.size()),
+                                        glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    if (done == GDI_ERROR) return false;
+    for (WORD glyph : glyphs) {
+        if (glyph == 0xFFFF) return false;
+    }
+    return true;
+}
+
+MainForm::MainForm(Application& application) : application_(application) {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    INITCOMMONCONTROLSEX common{sizeof common, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&common);
+
+    WNDCLASSEXW windowClass{};
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    windowClass.lpszClassName = kWindowClass;
+    windowClass.hIcon =
+        static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON,
+                                      GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+    windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON,
+                                                        GetSystemMetrics(SM_CXSMICON),
+                                                        GetSystemMetrics(SM_CYSMICON), 0));
+    if (!RegisterWindowClass(windowClass)) throw Exception("Cannot register the window class");
+
+    CreateFonts();
+
+    const std::wstring caption = WideFromUtf8(form::kMainFormWindow.caption);
+    window_ = CreateWindowExW(0, kWindowClass, caption.c_str(), kWindowStyle, CW_USEDEFAULT,
+                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                              instance, this);
+    application_.RaiseParked();
+    if (!window_) {
+        throw Exception("Cannot create the main window (error " + std::to_string(GetLastError()) +
+                        ")");
+    }
+    application_.SetMainWindow(window_);
+    CreateControls();
+    CreateHint();
+}
+
+MainForm::~MainForm() {
+    if (window_) {
+        if (application_.MainWindow() == window_) application_.SetMainWindow(nullptr);
+        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+        DestroyWindow(window_);
+    }
+    if (hint_) DestroyWindow(hint_);
+    DeleteObject(formFont_);
+    DeleteObject(buttonFont_);
+}
+
+void MainForm::CreateFonts() {
+    HDC screen = GetDC(nullptr);
+    const int pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    const form::Font& windowFont = form::kMainFormWindow.font;
+    formFont_ = MakeCoveringFont(windowFont, MulDiv(windowFont.pixels, pixelsPerInch, 96));
+    scale_ = LayoutScaleFor(pixelsPerInch, TextHeight(formFont_));
+    buttonFont_ = MakeCoveringFont(form::kButtonFont, scale_(form::kButtonFont.pixels));
+}
+
+void MainForm::CreateControls() {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    const auto rows = form::MainFormControls();
+    controls_.reserve(rows.size());
+    // A label is made at the width of its caption: sizing each one after it stands would cost
+    // a move and a device context of its own.
+    HDC measure = GetDC(nullptr);
+    struct Release {
+        HDC dc;
+        ~Release() { ReleaseDC(nullptr, dc); }
+    } release{measure};
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const form::ControlRow& row = rows[index];
+        const wchar_t* className = L"BUTTON";
+        DWORD style = WS_CHILD;
+        DWORD extended = 0;
+        switch (row.kind) {
+            case form::ControlKind::GroupBox:
+                style |= BS_GROUPBOX;
+                extended |= WS_EX_CONTROLPARENT;
+                break;
+            case form::ControlKind::RadioButton:
+                style |= BS_AUTORADIOBUTTON;
+                // The first of the pair opens the group, which the input box after it closes.
+                if (row.name == "UserNameRB") style |= WS_GROUP;
+                break;
+            case form::ControlKind::Button:
+                style |= BS_PUSHBUTTON | WS_GROUP;
+                break;
+            case form::ControlKind::Edit:
+                className = L"EDIT";
+                style |= ES_AUTOHSCROLL | WS_GROUP;
+                extended |= WS_EX_CLIENTEDGE;
+                break;
+            case form::ControlKind::Memo:
+                className = L"EDIT";
+                style |= ES_MULTILINE | ES_AUTOHSCROLL | ES_AUTOVSCROLL | WS_HSCROLL | WS_VSCROLL;
+                extended |= WS_EX_CLIENTEDGE;
+                break;
+            case form::ControlKind::Label:
+                className = L"STATIC";
+                style |= SS_LEFT | SS_NOPREFIX;
+                break;
+        }
+        // A radio button is a tab stop exactly while it is checked.
+        const bool tabStop = row.kind == form::ControlKind::RadioButton ? row.checked : row.tabStop;
+        if (tabStop) style |= WS_TABSTOP;
+        if (row.visible) style |= WS_VISIBLE;
+
+        HWND parent = row.parent.empty() ? window_ : Control(row.parent);
+        if (!parent) throw Exception("The control table names an unknown parent");
+        const std::wstring caption = WideFromUtf8(row.caption);
+        const int width =
+            row.kind == form::ControlKind::Label ? LabelWidth(measure, caption) : scale_(row.width);
+        HWND control =
+            CreateWindowExW(extended, className, caption.c_str(), style, scale_(row.left),
+                            scale_(row.top), width, scale_(row.height), parent,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + index)),
+                            instance, nullptr);
+        application_.RaiseParked();
+        if (!control) {
+            throw Exception("Cannot create the control " + std::string(row.name) + " (error " +
+                            std::to_string(GetLastError()) + ")");
+        }
+        SendMessageW(
+            control, WM_SETFONT,
+            reinterpret_cast<WPARAM>(row.font == form::kButtonFont ? buttonFont_ : formFont_),
+            FALSE);
+        controls_.push_back({&row, control});
+
+        if (row.kind == form::ControlKind::GroupBox) {
+            SetWindowSubclass(control, GroupBoxProc, 0, reinterpret_cast<DWORD_PTR>(this));
+        } else if (row.name == "UserNameUIDEdit") {
+            SetWindowSubclass(control, InputBoxProc, 0, reinterpret_cast<DWORD_PTR>(this));
+        }
+        if (row.kind == form::ControlKind::Edit || row.kind == form::ControlKind::Memo) {
+            SendMessageW(control, EM_SETLIMITTEXT, 0, 0);
+        }
+        if (row.checked) SendMessageW(control, BM_SETCHECK, BST_CHECKED, 0);
+    }
+}
+
+void MainForm::CreateHint() {
+    for (const Child& control : controls_) {
+        if (control.row->hint.empty()) continue;
+        if (!hint_) {
+            hint_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                    WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
+                                    GetModuleHandleW(nullptr), nullptr);
+            if (!hint_) throw Exception("Cannot create the hint window");
+            SendMessageW(hint_, TTM_SETDELAYTIME, TTDT_INITIAL, MAKELPARAM(500, 0));
+            SendMessageW(hint_, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(2500, 0));
+            SendMessageW(hint_, WM_SETFONT, reinterpret_cast<WPARAM>(formFont_), FALSE);
+        }
+        std::wstring text = WideFromUtf8(control.row->hint);
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = window_;
+        tool.uId = reinterpret_cast<UINT_PTR>(control.window);
+        tool.lpszText = text.data();
+        SendMessageW(hint_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
+HWND MainForm::Control(std::string_view name) const {
+    const Child* control = Find(name);
+    return control ? control->window : nullptr;
+}
+
+const MainForm::Child* MainForm::Find(std::string_view name) const {
+    for (const Child& control : controls_) {
+        if (control.row->name == name) return &control;
+    }
+    return nullptr;
+}
+
+const MainForm::Child* MainForm::Find(HWND window) const {
+    for (const Child& control : controls_) {
+        if (control.window == window) return &control;
+    }
+    return nullptr;
+}
+
+void MainForm::Show(int showCommand) {
+    RECT outer{0, 0, scale_(form::kMainFormWindow.clientWidth),
+               scale_(form::kMainFormWindow.clientHeight)};
+    AdjustWindowRectEx(&outer, kWindowStyle, FALSE, 0);
+    const int width = outer.right - outer.left;
+    const int height = outer.bottom - outer.top;
+    // The desktop's own origin is not added.
+    const int left = std::max(0, (GetSystemMetrics(SM_CXVIRTUALSCREEN) - width) / 2);
+    const int top = std::max(0, (GetSystemMetrics(SM_CYVIRTUALSCREEN) - height) / 2);
+    SetWindowPos(window_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(window_, showCommand);
+    UpdateWindow(window_);
+}
+
+void MainForm::SetCaption(std::string_view name, const std::wstring& text) {
+    const Child* control = Find(name);
+    if (!control) throw std::invalid_argument("no control " + std::string(name));
+    SetWindowTextW(control->window, text.c_str());
+    if (control->row->kind == form::ControlKind::Label) FitLabel(*control);
+}
+
+std::wstring MainForm::Text(std::string_view name) const {
+    const Child* control = Find(name);
+    if (!control) throw std::invalid_argument("no control " + std::string(name));
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control->window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(control->window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// As wide as the text in the form's font; an empty label keeps a sliver, as it has on Linux.
+int MainForm::LabelWidth(HDC dc, const std::wstring& text) const {
+    if (text.empty()) return scale_(3);
+    HGDIOBJ old = SelectObject(dc, formFont_);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    return size.cx;
+}
+
+void MainForm::FitLabel(const Child& label) {
+    HDC dc = GetDC(label.window);
+    const int width = LabelWidth(dc, Text(label.row->name));
+    ReleaseDC(label.window, dc);
+    SetWindowPos(label.window, nullptr, 0, 0, width, scale_(label.row->height),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MainForm::LadderInfoClick() {
+    ++queries_;
+    struct Done {
+        int& count;
+        ~Done() { --count; }
+    } done{queries_};
+    if (Query) Query(*this);
+}
+
+void MainForm::UserNameUIDEditKeyPress(wchar_t& key) {
+    if (key == L'\r') LadderInfoClick();
+}
+
+LRESULT MainForm::ControlColour(HDC dc, HWND control) {
+    const Child* found = Find(control);
+    SetTextColor(dc, ColourOf(found ? found->row->colour : form::clWindowText));
+    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+    SetBkMode(dc, OPAQUE);
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+}
+
+LRESULT MainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_COMMAND: {
+            const HWND from = reinterpret_cast<HWND>(lParam);
+            if (from && from == Control("LadderInfo") && HIWORD(wParam) == BN_CLICKED) {
+                LadderInfoClick();
+                return 0;
+            }
+            // Enter on the focused button: the dialog manager asks for the default button, which
+            // this window does not have, and sends IDOK.
+            if (LOWORD(wParam) == IDOK && GetFocus() == Control("LadderInfo")) {
+                LadderInfoClick();
+                return 0;
+            }
+            if (from && HIWORD(wParam) == BN_CLICKED) {
+                // Keep the radio buttons' tab stops on the checked one.
+                const Child* clicked = Find(from);
+                if (clicked && clicked->row->kind == form::ControlKind::RadioButton) {
+                    for (const Child& control : controls_) {
+                        if (control.row->kind != form::ControlKind::RadioButton) continue;
+                        LONG_PTR style = GetWindowLongPtrW(control.window, GWL_STYLE);
+                        const bool checked =
+                            SendMessageW(control.window, BM_GETCHECK, 0, 0) == BST_CHECKED;
+                        style = checked ? (style | WS_TABSTOP) : (style & ~LONG_PTR{WS_TABSTOP});
+                        SetWindowLongPtrW(control.window, GWL_STYLE, style);
+                    }
+                }
+            }
+            return 0;
+        }
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+            return ControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND focus = GetFocus();
+                if (focus && IsChild(window_, focus)) focused_ = focus;
+            } else {
+                // The window names no control to focus first: the first tab stop gets it, looking
+                // into the group boxes.
+                HWND target = focused_ && IsWindow(focused_)
+                                  ? focused_
+                                  : GetNextDlgTabItem(window_, nullptr, FALSE);
+                if (target) SetFocus(target);
+            }
+            return 0;
+        case WM_CLOSE:
+            // A query waiting for the site is abandoned with the program, at once: nothing of
+            // it would be shown any more.
+            if (queries_ > 0) ExitProcess(0);
+            DestroyWindow(window_);
+            return 0;
+        case WM_DESTROY:
+            if (application_.MainWindow() == window_) application_.SetMainWindow(nullptr);
+            window_ = nullptr;
+            PostQuitMessage(0);
+            return 0;
+        default:
+            break;
+    }
+    return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+LRESULT CALLBACK MainForm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = WindowOwner<MainForm>(window, message, lParam);
+    if (!self) return DefWindowProcW(window, message, wParam, lParam);
+    if (!self->window_) self->window_ = window;
+    return Guarded(0, [&] { return self->Handle(message, wParam, lParam); });
+}
+
+LRESULT CALLBACK MainForm::GroupBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                        UINT_PTR, DWORD_PTR data) {
+    auto* self = reinterpret_cast<MainForm*>(data);
+    return Guarded(0, [&]() -> LRESULT {
+        switch (message) {
+            // What a group box's children tell their parent belongs to the window.
+            case WM_COMMAND:
+            case WM_NOTIFY:
+            case WM_CTLCOLORSTATIC:
+            case WM_CTLCOLORBTN:
+            case WM_CTLCOLOREDIT:
+                return SendMessageW(self->window_, message, wParam, lParam);
+            case WM_ERASEBKGND: {
+                RECT area;
+                GetClientRect(window, &area);
+                FillRect(reinterpret_cast<HDC>(wParam), &area, GetSysColorBrush(COLOR_BTNFACE));
+                return 1;
+            }
+            case WM_NCDESTROY:
+                RemoveWindowSubclass(window, GroupBoxProc, 0);
+                break;
+            default:
+                break;
+        }
+        return DefSubclassProc(window, message, wParam, lParam);
+    });
+}
+
+LRESULT CALLBACK MainForm::InputBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                        UINT_PTR, DWORD_PTR data) {
+    auto* self = reinterpret_cast<MainForm*>(data);
+    return Guarded(0, [&]() -> LRESULT {
+        switch (message) {
+            case WM_GETDLGCODE: {
+                // Enter belongs to the box, so that the dialog manager passes it on as a character.
+                const auto* pending = reinterpret_cast<const MSG*>(lParam);
+                LRESULT code = DefSubclassProc(window, message, wParam, lParam);
+                if (pending && pending->wParam == VK_RETURN &&
+                    (pending->message == WM_KEYDOWN || pending->message == WM_CHAR)) {
+                    code |= DLGC_WANTALLKEYS;
+                }
+                return code;
+            }
+            case WM_CHAR: {
+                wchar_t key = static_cast<wchar_t>(wParam);
+                self->UserNameUIDEditKeyPress(key);
+                if (key == 0) return 0;
+                return DefSubclassProc(window, message, key, lParam);
+            }
+            case WM_NCDESTROY:
+                RemoveWindowSubclass(window, InputBoxProc, 0);
+                break;
+            default:
+                break;
+        }
+        return DefSubclassProc(window, message, wParam, lParam);
+    });
+}
