@@ -10,7 +10,7 @@
 // With --capture it writes what the program printed into DIR/expected instead of comparing,
 // which is how the table's expectations are made from a build whose behaviour is the reference.
 // Expected files and arguments carry placeholders for what differs between builds and trees:
-// @PROGRAM_PATH@ (the path it was started by), @PROGRAM@ (its name), @HOST@ (the ladder host), @VERSION@, @PAGES@ (the sample
+// @PROGRAM@ (the program's name), @HOST@ (the ladder host), @VERSION@, @PAGES@ (the sample
 // site's pages) and @CASES@ (the table's own folder).
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -84,9 +84,9 @@ std::string ReplacedAll(std::string text, const std::string& from, const std::st
 // folder is taken whole before a shorter text inside it.
 std::vector<std::pair<std::string, std::string>> Placeholders() {
     std::string name = settings.program.substr(settings.program.rfind('/') + 1);
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0) name.resize(name.size() - 4);
-    return {{"@PROGRAM_PATH@", settings.program},
-            {"@CASES@", settings.cases},
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0)
+        name.resize(name.size() - 4);
+    return {{"@CASES@", settings.cases},
             {"@PAGES@", settings.pages},
             {"@HOST@", settings.host},
             {"@VERSION@", settings.version},
@@ -168,7 +168,8 @@ std::vector<Case> ReadCases() {
     for (std::string line; std::getline(table, line);) {
         if (line.empty() || line[0] == '#') continue;
         std::vector<std::string> words = Words(line);
-        if (words.size() < 3) throw std::runtime_error("a case needs a name, status and input: " + line);
+        if (words.size() < 3)
+            throw std::runtime_error("a case needs a name, status and input: " + line);
         Case c;
         c.name = words[0];
         c.status = std::stoi(words[1]);
@@ -274,8 +275,8 @@ bool Capture(const std::vector<Case>& cases) {
         WriteFile(Expected(c.name, "out"), Unfilled(run.out));
         WriteFile(Expected(c.name, "err"), Unfilled(run.err));
         if (run.status != c.status) {
-            std::cerr << c.name << ": exit status " << run.status << ", the table says "
-                      << c.status << "\n";
+            std::cerr << c.name << ": exit status " << run.status << ", the table says " << c.status
+                      << "\n";
             same = false;
         }
     }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
 #include <optional>
+#include <string>
 
-#include "cli/queries.h"
+#include "core/cli/queries.h"
 #include "core/query/profile_parser.h"
 
 // What one query brought.
@@ -12,7 +11,7 @@ struct QueryRecord {
     Query query;
     std::optional<int> status;        // the final HTTP status; none for a saved page
     std::optional<ProfileCuts> cuts;  // none when the query failed
-    std::optional<QString> error;     // why it failed, as the window's error box says it
+    std::optional<std::string> error;  // why it failed, as the window's error box says it
 
     // A page whose UID cut is empty holds no player: none of that name, or a changed layout.
     bool HoldsProfile() const { return cuts && !(*cuts)[ProfileField::Uid].empty(); }
@@ -20,12 +19,12 @@ struct QueryRecord {
 
 // The window's captions and values, one field a line, the site's crash line first if any; the
 // message alone for a failed query.
-QByteArray RecordAsText(const QueryRecord& record);
+std::string RecordAsText(const QueryRecord& record);
 
 // One JSON object on one line: the query, the nine fields decoded from Windows-1251,
 // server_error, status, profile and error.
-QByteArray RecordAsJson(const QueryRecord& record);
+std::string RecordAsJson(const QueryRecord& record);
 
 // RFC 4180 rows, CR LF ended: the header names the JSON keys, the query as its kind and text.
-QByteArray CsvHeader();
-QByteArray RecordAsCsv(const QueryRecord& record);
+std::string CsvHeader();
+std::string RecordAsCsv(const QueryRecord& record);
