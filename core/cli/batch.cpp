@@ -62,9 +62,9 @@ void WaitBefore(std::size_t number, std::size_t count, const Query& next, std::i
     }
     const std::int64_t deadline = waiting.NowMs() + ms;
     for (std::int64_t left; (left = deadline - waiting.NowMs()) > 0 && !waiting.Interrupted();) {
-        progress.Show(number, count,
-                      "waiting " + std::to_string((left + 999) / 1000) + " s, then " +
-                          Described(next));
+        progress.Show(
+            number, count,
+            "waiting " + std::to_string((left + 999) / 1000) + " s, then " + Described(next));
         // Until the next whole second left.
         waiting.Wait(left % 1000 == 0 ? 1000 : left % 1000);
     }

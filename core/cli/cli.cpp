@@ -70,8 +70,9 @@ constexpr Source kSources[] = {
 std::vector<Query> QueriesInOrder(const CommandLine& line, InputReader& input) {
     std::vector<Query> queries;
     for (const Given& given : line.options) {
-        const auto* source = std::find_if(std::begin(kSources), std::end(kSources),
-                                          [&](const Source& s) { return s.option == given.option; });
+        const auto* source =
+            std::find_if(std::begin(kSources), std::end(kSources),
+                         [&](const Source& s) { return s.option == given.option; });
         if (source == std::end(kSources)) continue;
         if (!source->list) {
             queries.push_back({source->kind, given.value});

@@ -12,8 +12,8 @@ namespace {
 struct OptionInfo {
     Option option;
     std::initializer_list<std::string_view> names;  // one letter: "-h"; longer: "--help"
-    std::string_view valueName;                      // empty for an option without a value
-    std::initializer_list<std::string_view> help;    // one line each, as the help wraps it
+    std::string_view valueName;                     // empty for an option without a value
+    std::initializer_list<std::string_view> help;   // one line each, as the help wraps it
 };
 
 const std::array<OptionInfo, 11> kOptions = {{

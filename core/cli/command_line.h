@@ -6,19 +6,7 @@
 #include <vector>
 
 // The program's options, in the order its help lists them.
-enum class Option {
-    Name,
-    Uid,
-    Page,
-    NamesFrom,
-    UidsFrom,
-    Delay,
-    Json,
-    Csv,
-    Quiet,
-    Help,
-    Version
-};
+enum class Option { Name, Uid, Page, NamesFrom, UidsFrom, Delay, Json, Csv, Quiet, Help, Version };
 
 // One option as it stood on the command line, with its value if it takes one.
 struct Given {

@@ -25,7 +25,8 @@ void Progress::Show(std::size_t number, std::size_t count, std::string_view what
     // A line that wraps cannot be rewritten with a carriage return.
     const int reported = console_.ErrWidth();
     const int width = reported > 1 ? reported : kWidthUnknown;
-    console_.Err(std::string(kClearLine) + FirstUtf16Units(line, static_cast<std::size_t>(width - 1)));
+    console_.Err(std::string(kClearLine) +
+                 FirstUtf16Units(line, static_cast<std::size_t>(width - 1)));
     shown_ = true;
 }
 

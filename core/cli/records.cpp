@@ -44,7 +44,8 @@ std::string JsonValue(const Value& value) {
 
 // A spreadsheet takes a cell starting with one of these for a formula, or drops the space.
 bool CouldStartAFormula(std::string_view text) {
-    return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+    return !text.empty() &&
+           std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
 }
 
 std::string CsvCell(const Value& value) {

@@ -9,8 +9,8 @@
 // What one query brought.
 struct QueryRecord {
     Query query;
-    std::optional<int> status;        // the final HTTP status; none for a saved page
-    std::optional<ProfileCuts> cuts;  // none when the query failed
+    std::optional<int> status;         // the final HTTP status; none for a saved page
+    std::optional<ProfileCuts> cuts;   // none when the query failed
     std::optional<std::string> error;  // why it failed, as the window's error box says it
 
     // A page whose UID cut is empty holds no player: none of that name, or a changed layout.

@@ -67,13 +67,12 @@ std::optional<double> ReadNumber(std::string_view text) {
     if (digits.empty() || !(digits[0] == '.' || (digits[0] >= '0' && digits[0] <= '9')))
         return std::nullopt;
     double value = 0;
-    const auto [end, error] =
-        std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value))
         return std::nullopt;
     // An underflow is no number, unless every digit of the mantissa is 0.
-    if (value == 0 && digits.substr(0, digits.find('e')).find_first_of("123456789") !=
-                          std::string_view::npos)
+    if (value == 0 &&
+        digits.substr(0, digits.find('e')).find_first_of("123456789") != std::string_view::npos)
         return std::nullopt;
     return negative ? -value : value;
 }

@@ -34,7 +34,7 @@
 namespace {
 
 // A correct run ends within milliseconds; this only keeps a hung program from holding the suite.
-constexpr auto kRunLimit = std::chrono::seconds(10);
+constexpr auto kRunLimit = std::chrono::seconds(5);
 
 struct Settings {
     std::string program;
@@ -219,7 +219,7 @@ Outcome RunProgram(const std::vector<std::string>& arguments, const std::string&
         if (left.count() <= 0) {
             kill(child, SIGKILL);
             waitpid(child, nullptr, 0);
-            throw std::runtime_error("the program did not end within 10 s");
+            throw std::runtime_error("the program did not end within 5 s");
         }
         pollfd fds[] = {{toChild, POLLOUT, 0}, {fromOut, POLLIN, 0}, {fromErr, POLLIN, 0}};
         poll(fds, 3, static_cast<int>(left.count()));
