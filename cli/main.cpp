@@ -6,7 +6,7 @@
 
 #include "cli/input.h"
 #include "cli/interrupt.h"
-#include "cli/system.h"
+#include "cli/posix_system.h"
 #include "core/cli/cli.h"
 
 int main(int argc, char** argv) {

@@ -1,10 +1,8 @@
 #include "core/cli/batch.h"
 
-#include <exception>
-
+#include "core/cli/failures.h"
 #include "core/cli/progress.h"
 #include "core/cli/records.h"
-#include "core/cli/utf8_text.h"
 #include "core/error/exception.h"
 #include "core/query/ladder_address.h"
 #include "core/query/ladder_host.h"
@@ -71,25 +69,6 @@ void WaitBefore(std::size_t number, std::size_t count, const Query& next, std::i
 }
 
 }  // namespace
-
-std::string CurrentErrorText() {
-    return ValidUtf8(ErrorDisplayText(MessageOf(std::current_exception())));
-}
-
-void TellFailure(Console& console, std::string_view what, std::string_view message) {
-    console.Err(std::string(kProgramName) + ": " + std::string(what) + ": " + std::string(message) +
-                '\n');
-}
-
-InputBytes ReadInput(InputReader& input, const std::string& path) {
-    try {
-        return input.Read(path);
-    } catch (const EAbort&) {
-        throw;
-    } catch (const Exception& e) {
-        throw Exception("Cannot read " + path + ": " + e.Message());
-    }
-}
 
 int RunBatch(const Batch& batch, CliSystem& system) {
     Console& console = system.console;

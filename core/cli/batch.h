@@ -22,18 +22,5 @@ struct Batch {
     bool quiet = false;
 };
 
-// The program's name, as it starts each line it writes on standard error.
-inline constexpr char kProgramName[] = "skorvik-cli";
-
-// The message of the exception being handled, as the window's error box says it.
-std::string CurrentErrorText();
-
-// One failure on standard error, where it reaches the person while the records go to a file
-// or a pipe: "skorvik-cli: uid 1: Connection Failed."
-void TellFailure(Console& console, std::string_view what, std::string_view message);
-
-// The whole of `path` as InputReader reads it; an Exception says "Cannot read PATH: why".
-InputBytes ReadInput(InputReader& input, const std::string& path);
-
 // Runs the queries one after another and prints each record as it comes; the exit status.
 int RunBatch(const Batch& batch, CliSystem& system);

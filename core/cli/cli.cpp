@@ -7,6 +7,7 @@
 
 #include "core/cli/batch.h"
 #include "core/cli/command_line.h"
+#include "core/cli/failures.h"
 #include "core/cli/seconds.h"
 #include "core/cli/utf8_text.h"
 #include "core/error/exception.h"

@@ -1,4 +1,4 @@
-#include "cli/system.h"
+#include "cli/posix_system.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
