@@ -48,12 +48,12 @@ TEST(Utf8TextTest, ReadsEachBadByteAsOneReplacementCharacter) {
     };
     const std::string r = "\xEF\xBF\xBD";
     const Case cases[] = {
-        {"a\xFF" "b", "a" + r + "b"},
+        {std::string("a\xFF") + "b", "a" + r + "b"},
         {"\xC3", r},
-        {"\xE2\x82", r + r},                          // cut off
-        {"\xC0\xAF", r + r},                          // overlong
-        {"\xED\xA0\x80", r + r + r},                  // a surrogate
-        {"\xF4\x90\x80\x80", r + r + r + r},          // past U+10FFFF
+        {"\xE2\x82", r + r},                             // cut off
+        {"\xC0\xAF", r + r},                             // overlong
+        {"\xED\xA0\x80", r + r + r},                     // a surrogate
+        {"\xF4\x90\x80\x80", r + r + r + r},             // past U+10FFFF
         {"\xEF\xBB\xBFx\xEF\xBB\xBF", "x\xEF\xBB\xBF"},  // only a leading mark goes
         {"\xD0\x96\xF0\x9F\x98\x80", "\xD0\x96\xF0\x9F\x98\x80"},
     };
@@ -88,7 +88,7 @@ public:
             throw EAbort(std::string());
         }
         return {200, std::make_shared<const std::string>(
-                        page_text::Page({page_text::ProfileLine(), page_text::StatsLine()}))};
+                         page_text::Page({page_text::ProfileLine(), page_text::StatsLine()}))};
     }
     std::int64_t NowMs() override { return now; }
     void Wait(std::int64_t ms) override {
@@ -132,11 +132,10 @@ TEST(CliCoreTest, ProgressLineCountsDownEachSecondOfTheDelay) {
     EXPECT_EQ(fake.Run({"--page", "a", "--page", "b", "--delay", "2.5"}), 3);
     // Each wait lasts until the next whole second left, the last one what remains.
     EXPECT_EQ(fake.waits, (std::vector<std::int64_t>{500, 1000, 1000}));
-    EXPECT_EQ(Lines(fake.err), (std::vector<std::string>{"[1/2] page a", "",
-                                                         "[2/2] waiting 3 s, then page b",
-                                                         "[2/2] waiting 2 s, then page b",
-                                                         "[2/2] waiting 1 s, then page b",
-                                                         "[2/2] page b", ""}));
+    EXPECT_EQ(Lines(fake.err),
+              (std::vector<std::string>{"[1/2] page a", "", "[2/2] waiting 3 s, then page b",
+                                        "[2/2] waiting 2 s, then page b",
+                                        "[2/2] waiting 1 s, then page b", "[2/2] page b", ""}));
 }
 
 TEST(CliCoreTest, WithoutATerminalTheDelayIsOneWaitAndNothingIsShown) {
