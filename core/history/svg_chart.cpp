@@ -1,0 +1,159 @@
+#include "core/history/svg_chart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/history/html_text.h"
+
+namespace {
+
+constexpr double kWidth = 360;
+constexpr double kHeight = 200;
+constexpr double kLeft = 56;
+constexpr double kRight = kWidth - 20;
+constexpr double kTop = 30;
+constexpr double kBottom = kHeight - 34;
+constexpr int kMostDateTicks = 5;
+constexpr int kValueTicks = 4;
+
+// Day steps of the date axis; a tick stands on a whole UTC day.
+constexpr int kDaySteps[] = {1, 2, 7, 14, 28, 56, 91, 182, 364, 728, 1456, 3640, 7280};
+
+std::string Number(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return std::string(text) == "-0" ? "0" : text;
+}
+
+// Coordinates to a hundredth of a pixel, which is finer than any screen or printer.
+std::string Coordinate(double value) { return Number(value, 2); }
+
+struct DateAxis {
+    UtcSeconds from = 0;
+    UtcSeconds to = 0;
+    int stepDays = 1;
+
+    double X(UtcSeconds t) const {
+        return kLeft + (kRight - kLeft) * static_cast<double>(t - from) / static_cast<double>(to - from);
+    }
+};
+
+DateAxis DateAxisOf(const std::vector<ChartPoint>& points) {
+    DateAxis axis;
+    axis.from = DayStart(points.front().at);
+    axis.to = DayStart(points.back().at) + kSecondsPerDay;
+    const UtcSeconds days = (axis.to - axis.from) / kSecondsPerDay;
+    for (const int step : kDaySteps) {
+        axis.stepDays = step;
+        if (days / step + 1 <= kMostDateTicks) break;
+    }
+    return axis;
+}
+
+struct ValueAxis {
+    double low = 0;
+    double high = 1;
+    double step = 1;
+    int decimals = 0;
+    bool reversed = false;
+
+    double Y(double value) const {
+        const double share = (value - low) / (high - low);
+        return reversed ? kTop + (kBottom - kTop) * share : kBottom - (kBottom - kTop) * share;
+    }
+};
+
+// A 1, 2 or 5 times a power of ten step that covers the values in about kValueTicks steps,
+// never finer than the values' own last decimal place.
+ValueAxis ValueAxisOf(const std::vector<ChartPoint>& points, const ChartSpec& spec) {
+    const auto [lowest, highest] = std::minmax_element(
+        points.begin(), points.end(),
+        [](const ChartPoint& a, const ChartPoint& b) { return a.value < b.value; });
+    ValueAxis axis;
+    axis.reversed = spec.lowerIsBetter;
+    const double finest = std::pow(10.0, -spec.decimals);
+    const double span = std::max(highest->value - lowest->value, finest);
+    const double raw = span / kValueTicks;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    axis.step = 10 * magnitude;
+    for (const double factor : {1.0, 2.0, 5.0}) {
+        if (factor * magnitude >= raw) {
+            axis.step = factor * magnitude;
+            break;
+        }
+    }
+    axis.step = std::max(axis.step, finest);
+    axis.low = std::floor(lowest->value / axis.step) * axis.step;
+    axis.high = std::ceil(highest->value / axis.step) * axis.step;
+    if (axis.high <= axis.low) axis.high = axis.low + axis.step;
+    axis.decimals = std::max(0, static_cast<int>(-std::floor(std::log10(axis.step) + 1e-9)));
+    return axis;
+}
+
+std::string Line(double x1, double y1, double x2, double y2, const char* cls) {
+    return "<line class=\"" + std::string(cls) + "\" x1=\"" + Coordinate(x1) + "\" y1=\"" +
+           Coordinate(y1) + "\" x2=\"" + Coordinate(x2) + "\" y2=\"" + Coordinate(y2) + "\"/>";
+}
+
+std::string Text(double x, double y, const char* cls, const std::string& text) {
+    return "<text class=\"" + std::string(cls) + "\" x=\"" + Coordinate(x) + "\" y=\"" +
+           Coordinate(y) + "\">" + text + "</text>";
+}
+
+std::string ValueTicks(const ValueAxis& axis) {
+    std::string svg;
+    const int count = static_cast<int>(std::lround((axis.high - axis.low) / axis.step));
+    for (int i = 0; i <= count; ++i) {
+        const double value = axis.low + axis.step * i;
+        const double y = axis.Y(value);
+        svg += Line(kLeft, y, kRight, y, "grid");
+        svg += Text(kLeft - 6, y, "tick-y", Number(value, axis.decimals));
+    }
+    return svg;
+}
+
+std::string DateTicks(const DateAxis& axis) {
+    std::string svg;
+    const UtcSeconds step = axis.stepDays * kSecondsPerDay;
+    for (UtcSeconds t = axis.from; t <= axis.to; t += step) {
+        const double x = axis.X(t);
+        svg += Line(x, kBottom, x, kBottom + 4, "tick");
+        svg += Text(x, kBottom + 16, "tick-x", DateText(t));
+    }
+    return svg;
+}
+
+}  // namespace
+
+std::string SvgChart(const ChartSpec& spec, const std::vector<ChartPoint>& points) {
+    const std::string title = HtmlEscaped(spec.title);
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"chart\" viewBox=\"0 0 " +
+                      Number(kWidth, 0) + " " + Number(kHeight, 0) + "\" role=\"img\" data-field=\"" +
+                      HtmlEscaped(spec.field) + "\" data-player=\"" + HtmlEscaped(spec.player) +
+                      "\" aria-label=\"" + title + "\"><title>" + title + "</title>";
+    svg += Text(kLeft, 16, "chart-title", title);
+    if (points.empty()) {
+        svg += Text((kLeft + kRight) / 2, (kTop + kBottom) / 2, "empty", "no values");
+        return svg + "</svg>";
+    }
+    const DateAxis dates = DateAxisOf(points);
+    const ValueAxis values = ValueAxisOf(points, spec);
+    svg += ValueTicks(values);
+    svg += Line(kLeft, kBottom, kRight, kBottom, "axis");
+    svg += Line(kLeft, kTop, kLeft, kBottom, "axis");
+    svg += DateTicks(dates);
+
+    std::string line = "<polyline class=\"series\" points=\"";
+    std::string dots;
+    for (const ChartPoint& point : points) {
+        const std::string x = Coordinate(dates.X(point.at));
+        const std::string y = Coordinate(values.Y(point.value));
+        line += x + "," + y + " ";
+        dots += "<circle class=\"point\" cx=\"" + x + "\" cy=\"" + y + "\" r=\"2.5\"><title>" +
+                MinuteText(point.at) + ": " + Number(point.value, spec.decimals) +
+                "</title></circle>";
+    }
+    line.back() = '"';
+    return svg + line + "/>" + dots + "</svg>";
+}
