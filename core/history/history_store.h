@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/error/exception.h"
 #include "core/history/look.h"
 #include "core/history/time_bounds.h"
 
@@ -25,4 +26,11 @@ public:
 
     // The player's looks within `period`, oldest first.
     virtual std::vector<Look> Looks(std::string_view uid, const TimeBounds& period) = 0;
+};
+
+// The file is no history database of this program: not SQLite, another program's database, or
+// a newer schema than this program knows. It was left as it was.
+class ENotHistoryDatabase : public Exception {
+public:
+    using Exception::Exception;
 };

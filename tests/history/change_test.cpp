@@ -21,21 +21,35 @@ TEST(ChangeSummary, TellsEachFieldByItsKind) {
          {{F::Level, "26"}, {F::Rank, "15"}, {F::Wins, "400"}, {F::Losses, "256"}},
          {{F::Level, "27"}, {F::Rank, "12"}, {F::Wins, "412"}, {F::Losses, "260"}},
          "level 26 → 27, position 15 → 12 (3 up), wins +12, losses +4"},
-        {"a position that falls", {{F::Rank, "12"}}, {{F::Rank, "20"}}, "position 12 → 20 (8 down)"},
-        {"nothing moved", {{F::Rank, "12"}, {F::Name, "A"}}, {{F::Rank, "12"}, {F::Name, "A"}},
+        {"a position that falls",
+         {{F::Rank, "12"}},
+         {{F::Rank, "20"}},
+         "position 12 → 20 (8 down)"},
+        {"nothing moved",
+         {{F::Rank, "12"}, {F::Name, "A"}},
+         {{F::Rank, "12"}, {F::Name, "A"}},
          "no change"},
-        {"a counter that went back", {{F::Experience, "500"}}, {{F::Experience, "20"}},
+        {"a counter that went back",
+         {{F::Experience, "500"}},
+         {{F::Experience, "20"}},
          "experience -480"},
-        {"a percentage with finer places", {{F::WinPercentage, "61.3%"}},
-         {{F::WinPercentage, "62%"}}, "win percentage 61.3% → 62%"},
-        {"an empty field, without arithmetic", {{F::Wins, ""}}, {{F::Wins, "12"}},
+        {"a percentage with finer places",
+         {{F::WinPercentage, "61.3%"}},
+         {{F::WinPercentage, "62%"}},
+         "win percentage 61.3% → 62%"},
+        {"an empty field, without arithmetic",
+         {{F::Wins, ""}},
+         {{F::Wins, "12"}},
          "wins (empty) → 12"},
         {"a field that empties", {{F::Rank, "7"}}, {{F::Rank, ""}}, "position 7 → (empty)"},
         {"a value that is no number", {{F::Level, "26"}}, {{F::Level, "n/a"}}, "level 26 → n/a"},
-        {"a thousands separator is no number", {{F::Wins, "1,200"}}, {{F::Wins, "1,250"}},
+        {"a thousands separator is no number",
+         {{F::Wins, "1,200"}},
+         {{F::Wins, "1,250"}},
          "wins 1,200 → 1,250"},
         {"one number spelled two ways", {{F::Wins, "012"}}, {{F::Wins, "12"}}, "wins 012 → 12"},
-        {"a new name and country", {{F::Name, "Лис"}, {F::Country, "BY"}},
+        {"a new name and country",
+         {{F::Name, "Лис"}, {F::Country, "BY"}},
          {{F::Name, "Лис, Рыжий"}, {F::Country, ""}},
          "name Лис → Лис, Рыжий, country BY → (empty)"},
     };
@@ -62,12 +76,12 @@ DataValue Field(const DataFields& fields, const std::string& key) {
 }
 
 TEST(ChangeFields, CarryTheSameFactsAsData) {
-    const Look before = LookAt(CivilUtc(2026, 12, 10, 14, 5, 9), "1",
-                               {{F::Rank, "15"}, {F::Wins, "400"}, {F::Level, "?"},
-                                {F::WinPercentage, "61.3%"}});
-    const Look after = LookAt(CivilUtc(2026, 12, 11), "1",
-                              {{F::Rank, "12"}, {F::Wins, "412"}, {F::Level, "27"},
-                               {F::WinPercentage, "61%"}});
+    const Look before =
+        LookAt(CivilUtc(2026, 12, 10, 14, 5, 9), "1",
+               {{F::Rank, "15"}, {F::Wins, "400"}, {F::Level, "?"}, {F::WinPercentage, "61.3%"}});
+    const Look after =
+        LookAt(CivilUtc(2026, 12, 11), "1",
+               {{F::Rank, "12"}, {F::Wins, "412"}, {F::Level, "27"}, {F::WinPercentage, "61%"}});
     const DataFields fields = ChangeFields(&before, after);
     EXPECT_EQ(Field(fields, "since"), DataValue::Text("2026-12-10T14:05:09Z"));
     EXPECT_EQ(Field(fields, "first_look"), DataValue::Boolean(false));
@@ -84,8 +98,8 @@ TEST(ChangeFields, CarryTheSameFactsAsData) {
     ASSERT_EQ(first.size(), fields.size());
     for (size_t i = 0; i < first.size(); ++i) {
         EXPECT_EQ(first[i].first, fields[i].first);
-        EXPECT_EQ(first[i].second, first[i].first == "first_look" ? DataValue::Boolean(true)
-                                                                  : DataValue::Null())
+        EXPECT_EQ(first[i].second,
+                  first[i].first == "first_look" ? DataValue::Boolean(true) : DataValue::Null())
             << first[i].first;
     }
 }

@@ -1,5 +1,3 @@
-#include "core/history/history_report.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,7 @@
 #include <regex>
 
 #include "core/history/field_number.h"
+#include "core/history/history_report.h"
 #include "history/look_fixture.h"
 
 namespace {
@@ -37,8 +36,8 @@ std::map<std::pair<std::string, std::string>, ReadChart> Charts(const std::strin
     std::map<std::pair<std::string, std::string>, ReadChart> charts;
     const std::regex svg("<svg [^>]*>[\\s\\S]*?</svg>");
     const std::regex element("<(text|circle)( [^>]*)>([^<]*)");
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), svg); it != std::sregex_iterator();
-         ++it) {
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), svg);
+         it != std::sregex_iterator(); ++it) {
         const std::string chart = it->str();
         const std::string open = chart.substr(0, chart.find('>'));
         ReadChart& read = charts[{Attribute(open, "data-player"), Attribute(open, "data-field")}];
@@ -49,14 +48,16 @@ std::map<std::pair<std::string, std::string>, ReadChart> Charts(const std::strin
             if (cls == "tick-y") read.valueTicks.push_back({Number(Attribute(tag, "y")), (*e)[3]});
             if (cls == "tick-x") read.dateTicks.push_back({Number(Attribute(tag, "x")), (*e)[3]});
             if (cls == "point")
-                read.points.emplace_back(Number(Attribute(tag, "cx")), Number(Attribute(tag, "cy")));
+                read.points.emplace_back(Number(Attribute(tag, "cx")),
+                                         Number(Attribute(tag, "cy")));
         }
     }
     return charts;
 }
 
 UtcSeconds DateOf(const std::string& label) {
-    return CivilUtc(std::stoi(label.substr(0, 4)), static_cast<unsigned>(std::stoi(label.substr(5, 2))),
+    return CivilUtc(std::stoi(label.substr(0, 4)),
+                    static_cast<unsigned>(std::stoi(label.substr(5, 2))),
                     static_cast<unsigned>(std::stoi(label.substr(8, 2))));
 }
 
@@ -107,16 +108,21 @@ TEST(HistoryReport, EachPointStandsWhereItsValueAndTimePutIt) {
                 if (!number) continue;
                 ASSERT_LT(next, chart.points.size()) << key;
                 const auto [x, y] = chart.points[next++];
-                const double expectedY = Interpolated(
-                    chart.valueTicks, number->Value(), [](const Tick& t) { return std::stod(t.label); });
+                const double expectedY =
+                    Interpolated(chart.valueTicks, number->Value(),
+                                 [](const Tick& t) { return std::stod(t.label); });
                 const double expectedX = Interpolated(
                     chart.dateTicks, static_cast<double>(look.at),
                     [](const Tick& t) { return static_cast<double>(DateOf(t.label)); });
                 EXPECT_NEAR(y, expectedY, 0.05) << key << " " << look[field];
                 EXPECT_NEAR(x, expectedX, 0.05) << key << " " << look[field];
                 // Every point lies inside the axes.
-                EXPECT_GE(y, std::min(chart.valueTicks.front().position, chart.valueTicks.back().position) - 0.01);
-                EXPECT_LE(y, std::max(chart.valueTicks.front().position, chart.valueTicks.back().position) + 0.01);
+                EXPECT_GE(y, std::min(chart.valueTicks.front().position,
+                                      chart.valueTicks.back().position) -
+                                 0.01);
+                EXPECT_LE(y, std::max(chart.valueTicks.front().position,
+                                      chart.valueTicks.back().position) +
+                                 0.01);
             }
             EXPECT_EQ(next, chart.points.size()) << key;
         }
@@ -139,7 +145,8 @@ TEST(HistoryReport, TableGivesTheLatestStandingAndTheChangeInTheOrderAsked) {
     EXPECT_LT(climber, steady);
     EXPECT_LT(steady, nobody);
     const std::string row = html.substr(climber, html.find("</tr>", climber) - climber);
-    EXPECT_NE(row.find("<td data-field=\"rank\" class=\"number\">12</td>"), std::string::npos) << row;
+    EXPECT_NE(row.find("<td data-field=\"rank\" class=\"number\">12</td>"), std::string::npos)
+        << row;
     EXPECT_NE(row.find("level 14 → 20, position 187 → 12 (175 up), win percentage 42.3% → 55.4%"),
               std::string::npos)
         << row;
@@ -167,12 +174,12 @@ TEST(HistoryReport, PageTextStaysText) {
     EXPECT_NE(html.find("&quot;&gt;&lt;svg onload=alert(1)&gt;"), std::string::npos);
     EXPECT_NE(html.find("a&amp;amp;b"), std::string::npos);
     // Nothing that would fetch anything: no address, link, import or font.
-    for (const char* request : {"src=", "href=", "url(", "@import", "@font-face", "http:", "https:"}) {
+    for (const char* request :
+         {"src=", "href=", "url(", "@import", "@font-face", "http:", "https:"}) {
         size_t at = html.find(request);
         // The SVG namespace is a name, not a request.
         const std::string_view svgNamespace = "http://www.w3.org/2000/svg\"";
-        while (at != std::string::npos &&
-               html.compare(at, svgNamespace.size(), svgNamespace) == 0)
+        while (at != std::string::npos && html.compare(at, svgNamespace.size(), svgNamespace) == 0)
             at = html.find(request, at + 1);
         EXPECT_EQ(at, std::string::npos) << request;
     }
@@ -180,8 +187,9 @@ TEST(HistoryReport, PageTextStaysText) {
 
 TEST(HistoryReport, ChartsOfOneDayAndOfEqualValuesStillHaveAxes) {
     const UtcSeconds day = CivilUtc(2026, 5, 5);
-    PlayerHistory player{"x", {LookAt(day + 60, "7", {{F::Rank, "3"}, {F::Level, "9"}}),
-                               LookAt(day + 120, "7", {{F::Rank, "3"}, {F::Level, "9"}})}};
+    PlayerHistory player{"x",
+                         {LookAt(day + 60, "7", {{F::Rank, "3"}, {F::Level, "9"}}),
+                          LookAt(day + 120, "7", {{F::Rank, "3"}, {F::Level, "9"}})}};
     const auto charts = Charts(HistoryReport({player}, {}, day));
     const ReadChart& rank = charts.at({"7", "rank"});
     ASSERT_EQ(rank.points.size(), 2u);
