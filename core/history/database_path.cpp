@@ -24,7 +24,8 @@ std::string DefaultDatabasePath(const EnvironmentLookup& environment, PathStyle 
     const auto data = environment("XDG_DATA_HOME");
     if (Usable(data) && data->front() == '/') return *data + "/skorvik/history.sqlite3";
     const auto home = environment("HOME");
-    if (!Usable(home)) throw Exception("neither XDG_DATA_HOME nor HOME is set: give the database with --db");
+    if (!Usable(home))
+        throw Exception("neither XDG_DATA_HOME nor HOME is set: give the database with --db");
     return *home + "/.local/share/skorvik/history.sqlite3";
 }
 

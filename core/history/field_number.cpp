@@ -32,9 +32,7 @@ std::int64_t Difference(const FieldNumber& from, const FieldNumber& to, int& dec
 
 }  // namespace
 
-double FieldNumber::Value() const {
-    return static_cast<double>(scaled) / std::pow(10.0, decimals);
-}
+double FieldNumber::Value() const { return static_cast<double>(scaled) / std::pow(10.0, decimals); }
 
 std::optional<FieldNumber> ReadFieldNumber(std::string_view text) {
     FieldNumber number;

@@ -17,14 +17,10 @@ struct Column {
 };
 
 constexpr Column kColumns[] = {
-    {ProfileField::Uid, "UID", true},
-    {ProfileField::Country, "Country", false},
-    {ProfileField::Level, "Level", true},
-    {ProfileField::Experience, "Experience", true},
-    {ProfileField::Rank, "Position", true},
-    {ProfileField::Wins, "Wins", true},
-    {ProfileField::Losses, "Losses", true},
-    {ProfileField::WinPercentage, "Win %", true},
+    {ProfileField::Uid, "UID", true},       {ProfileField::Country, "Country", false},
+    {ProfileField::Level, "Level", true},   {ProfileField::Experience, "Experience", true},
+    {ProfileField::Rank, "Position", true}, {ProfileField::Wins, "Wins", true},
+    {ProfileField::Losses, "Losses", true}, {ProfileField::WinPercentage, "Win %", true},
 };
 
 struct Charted {
@@ -81,8 +77,12 @@ std::string PeriodText(const TimeBounds& period, const std::vector<PlayerHistory
         last = any ? std::max(last, player.looks.back().at) : player.looks.back().at;
         any = true;
     }
-    const std::string from = period.since ? MinuteText(*period.since) : any ? MinuteText(first) : "the first look";
-    const std::string to = period.until ? MinuteText(*period.until) : any ? MinuteText(last) : "the last look";
+    const std::string from = period.since ? MinuteText(*period.since)
+                             : any        ? MinuteText(first)
+                                          : "the first look";
+    const std::string to = period.until ? MinuteText(*period.until)
+                           : any        ? MinuteText(last)
+                                        : "the last look";
     return "From " + from + " to " + to;
 }
 
@@ -104,9 +104,8 @@ std::string TableRow(const PlayerHistory& player) {
                "</td>";
     }
     row += Cell(std::to_string(player.looks.size()), true);
-    const std::string change = player.looks.size() > 1
-                                   ? ChangeSummary(player.looks.front(), latest)
-                                   : "one look";
+    const std::string change =
+        player.looks.size() > 1 ? ChangeSummary(player.looks.front(), latest) : "one look";
     return row + Cell(change, false) + "</tr>\n";
 }
 
@@ -141,7 +140,8 @@ std::string HistoryReport(const std::vector<PlayerHistory>& players, const TimeB
         "style-src 'unsafe-inline'\">\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
         "<title>Ladder history</title>\n<style>" +
-        std::string(kStyle) + "</style></head>\n<body>\n<h1>Ladder history</h1>\n<p class=\"period\">" +
+        std::string(kStyle) +
+        "</style></head>\n<body>\n<h1>Ladder history</h1>\n<p class=\"period\">" +
         HtmlEscaped(periodText) + ". Made " + MinuteText(madeAt) +
         ".</p>\n<div class=\"table-wrap\"><table>\n<thead><tr><th>Player</th>";
     for (const Column& column : kColumns) html += std::string("<th>") + column.heading + "</th>";

@@ -35,7 +35,8 @@ struct DateAxis {
     int stepDays = 1;
 
     double X(UtcSeconds t) const {
-        return kLeft + (kRight - kLeft) * static_cast<double>(t - from) / static_cast<double>(to - from);
+        return kLeft +
+               (kRight - kLeft) * static_cast<double>(t - from) / static_cast<double>(to - from);
     }
 };
 
@@ -129,9 +130,10 @@ std::string DateTicks(const DateAxis& axis) {
 std::string SvgChart(const ChartSpec& spec, const std::vector<ChartPoint>& points) {
     const std::string title = HtmlEscaped(spec.title);
     std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"chart\" viewBox=\"0 0 " +
-                      Number(kWidth, 0) + " " + Number(kHeight, 0) + "\" role=\"img\" data-field=\"" +
-                      HtmlEscaped(spec.field) + "\" data-player=\"" + HtmlEscaped(spec.player) +
-                      "\" aria-label=\"" + title + "\"><title>" + title + "</title>";
+                      Number(kWidth, 0) + " " + Number(kHeight, 0) +
+                      "\" role=\"img\" data-field=\"" + HtmlEscaped(spec.field) +
+                      "\" data-player=\"" + HtmlEscaped(spec.player) + "\" aria-label=\"" + title +
+                      "\"><title>" + title + "</title>";
     svg += Text(kLeft, 16, "chart-title", title);
     if (points.empty()) {
         svg += Text((kLeft + kRight) / 2, (kTop + kBottom) / 2, "empty", "no values");

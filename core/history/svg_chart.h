@@ -12,11 +12,11 @@ struct ChartPoint {
 };
 
 struct ChartSpec {
-    std::string title;         // plain text; escaped here
-    std::string field;         // the field's key, which the chart carries as data-field
-    std::string player;        // the player's UID, carried as data-player
+    std::string title;           // plain text; escaped here
+    std::string field;           // the field's key, which the chart carries as data-field
+    std::string player;          // the player's UID, carried as data-player
     bool lowerIsBetter = false;  // the axis then runs upwards from its highest value
-    int decimals = 0;          // of the values, for their labels
+    int decimals = 0;            // of the values, for their labels
 };
 
 // An inline SVG line chart of `points` (oldest first) over time: labelled value and date axes

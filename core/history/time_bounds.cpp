@@ -47,7 +47,8 @@ public:
     std::optional<bool> Fraction() {
         const size_t start = pos_;
         bool nonZero = false;
-        while (!AtEnd() && text_[pos_] >= '0' && text_[pos_] <= '9') nonZero |= text_[pos_++] != '0';
+        while (!AtEnd() && text_[pos_] >= '0' && text_[pos_] <= '9')
+            nonZero |= text_[pos_++] != '0';
         if (pos_ == start) return std::nullopt;
         return nonZero;
     }
@@ -58,9 +59,10 @@ private:
 };
 
 [[noreturn]] void Refuse(std::string_view text) {
-    throw Exception("not a UTC date (2026-12-10) or an ISO 8601 time with its zone "
-                    "(2026-12-10T14:05:00Z): " +
-                    std::string(text));
+    throw Exception(
+        "not a UTC date (2026-12-10) or an ISO 8601 time with its zone "
+        "(2026-12-10T14:05:00Z): " +
+        std::string(text));
 }
 
 std::optional<Moment> Read(std::string_view text) {
@@ -72,8 +74,8 @@ std::optional<Moment> Read(std::string_view text) {
     const auto day = in.Digits(2);
     if (!day || !IsCivilDate(*year, static_cast<unsigned>(*month), static_cast<unsigned>(*day)))
         return std::nullopt;
-    const UtcSeconds date = CivilUtc(*year, static_cast<unsigned>(*month),
-                                     static_cast<unsigned>(*day));
+    const UtcSeconds date =
+        CivilUtc(*year, static_cast<unsigned>(*month), static_cast<unsigned>(*day));
     if (in.AtEnd()) return Moment{date, true, false};
 
     if (!in.TakeAny("Tt ")) return std::nullopt;

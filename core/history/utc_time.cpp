@@ -30,9 +30,10 @@ std::string DateOf(const Civil& civil) {
 }  // namespace
 
 UtcSeconds CivilUtc(int year, unsigned month, unsigned day, int hour, int minute, int second) {
-    const sys_days date{std::chrono::year{year} / std::chrono::month{month} / std::chrono::day{day}};
-    return static_cast<UtcSeconds>(date.time_since_epoch().count()) * kSecondsPerDay +
-           hour * 3600 + minute * 60 + second;
+    const sys_days date{std::chrono::year{year} / std::chrono::month{month} /
+                        std::chrono::day{day}};
+    return static_cast<UtcSeconds>(date.time_since_epoch().count()) * kSecondsPerDay + hour * 3600 +
+           minute * 60 + second;
 }
 
 bool IsCivilDate(int year, unsigned month, unsigned day) {

@@ -1,7 +1,7 @@
 // The store against other processes and the system: two writers at once, a writer killed
 // halfway, a file it may not write, a disk that fills. POSIX only.
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -95,7 +95,8 @@ TEST(SqliteHistoryProcesses, TwoWritersAtOnceLoseNothing) {
             SqliteHistoryStore store(path, Mode::Record);
             for (int i = 0; i < kLooks; ++i) {
                 // Both write the same players, so each also reads the other's looks.
-                Look look = LookAt(i, std::to_string(i % 50), {{ProfileField::Wins, std::to_string(i)}});
+                Look look =
+                    LookAt(i, std::to_string(i % 50), {{ProfileField::Wins, std::to_string(i)}});
                 look.query = std::to_string(w) + "/" + std::to_string(i);
                 store.Record(look);
             }

@@ -1,10 +1,9 @@
-#include "platform/sqlite/sqlite_history_store.h"
-
 #include <gtest/gtest.h>
 
 #include "history/look_fixture.h"
 #include "history/temp_folder.h"
 #include "platform/sqlite/sqlite_connection.h"
+#include "platform/sqlite/sqlite_history_store.h"
 
 namespace {
 
@@ -29,8 +28,9 @@ TEST(SqliteHistoryStore, GivesBackEachLookExactlyWithThePreviousOne) {
     TempFolder folder;
     const std::string path = folder.File("history.sqlite3");
     // Values as a page may show them: numbers that must keep their spelling, and text.
-    const char* values[] = {"27", "012", "-0", "+3", "", "61.3%", "-15", "9223372036854775807",
-                            "99999999999999999999", "0", "n/a"};
+    const char* values[] = {
+        "27", "012", "-0", "+3", "", "61.3%", "-15", "9223372036854775807", "99999999999999999999",
+        "0",  "n/a"};
     std::vector<Look> stored;
     {
         SqliteHistoryStore store(path, Mode::Record);
@@ -75,8 +75,9 @@ TEST(SqliteHistoryStore, GivesBackEachLookExactlyWithThePreviousOne) {
 TEST(SqliteHistoryStore, FindsNamesExactlyAndAPlayerByEveryNameItHad) {
     TempFolder folder;
     SqliteHistoryStore store(folder.File("h.sqlite3"), Mode::Record);
-    const char* names[] = {"O'Brien", "Big \"Q\"", "100%", "a_c", "abc", "Вася Пупкин",
-                           "ВАСЯ ПУПКИН", "李小龍", "مرحبا", "🐺wolf", "x' OR '1'='1", "a%"};
+    const char* names[] = {"O'Brien", "Big \"Q\"",   "100%",         "a_c",
+                           "abc",     "Вася Пупкин", "ВАСЯ ПУПКИН",  "李小龍",
+                           "مرحبا",   "🐺wolf",       "x' OR '1'='1", "a%"};
     int uid = 1;
     for (const char* name : names) {
         store.Record(LookAt(uid * 60, std::to_string(uid), {{F::Name, name}}));
@@ -99,7 +100,8 @@ TEST(SqliteHistoryStore, FindsNamesExactlyAndAPlayerByEveryNameItHad) {
 
 TEST(SqliteHistoryStore, SaysWhoseFileItIsInItsHeaderAndUsesWal) {
     TempFolder folder;
-    const std::string path = folder.File("deep/er/history.sqlite3");  // folders made
+    // Folders made, and a name in Cyrillic, which the system's own calls must take as such.
+    const std::string path = folder.File("история/лис/history.sqlite3");
     SqliteHistoryStore(path, Mode::Record).Record(LookAt(0, "1"));
     EXPECT_EQ(Number(path, "PRAGMA application_id"), kHistoryApplicationId);
     EXPECT_EQ(Number(path, "PRAGMA user_version"), HistorySchema().back().version);
@@ -135,14 +137,16 @@ TEST(SqliteHistoryStore, LeavesAFileThatIsNotItsHistoryAsItWas) {
         {"another program's SQLite database",
          [](const std::string& path) {
              SqliteConnection other(path, SqliteConnection::Access::ReadWrite);
-             other.Execute("CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);"
-                           "INSERT INTO notes (body) VALUES ('keep me')");
+             other.Execute(
+                 "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);"
+                 "INSERT INTO notes (body) VALUES ('keep me')");
          }},
         {"another program's SQLite database with an id",
          [](const std::string& path) {
              SqliteConnection other(path, SqliteConnection::Access::ReadWrite);
-             other.Execute("PRAGMA application_id = 42; PRAGMA user_version = 1;"
-                           "CREATE TABLE look (id INTEGER PRIMARY KEY)");
+             other.Execute(
+                 "PRAGMA application_id = 42; PRAGMA user_version = 1;"
+                 "CREATE TABLE look (id INTEGER PRIMARY KEY)");
          }},
         {"a newer schema of this program",
          [](const std::string& path) {
@@ -160,7 +164,8 @@ TEST(SqliteHistoryStore, LeavesAFileThatIsNotItsHistoryAsItWas) {
             EXPECT_THROW(SqliteHistoryStore(path, mode), ENotHistoryDatabase) << file.name;
             EXPECT_EQ(FileContents(path), before) << file.name;
             for (const char* beside : {"-wal", "-shm", "-journal"})
-                EXPECT_FALSE(std::filesystem::exists(folder.File(std::string("foreign.db") + beside)))
+                EXPECT_FALSE(
+                    std::filesystem::exists(folder.File(std::string("foreign.db") + beside)))
                     << file.name << beside;
         }
     }
