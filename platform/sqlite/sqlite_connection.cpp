@@ -37,7 +37,8 @@ void SqliteConnection::Execute(const char* sql) {
 }
 
 void SqliteConnection::ExecuteWhenFree(const char* sql) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
     for (;;) {
         const int code = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
         if (code == SQLITE_OK) return;

@@ -40,9 +40,9 @@ int CheckedVersion(SqliteConnection& connection, int known) {
                                   "database)");
     }
     if (version > known) {
-        throw ENotHistoryDatabase(connection.Path() + ": a history database of a newer Skorvik (schema " +
-                                  std::to_string(version) + "; this one knows up to " +
-                                  std::to_string(known) + ")");
+        throw ENotHistoryDatabase(
+            connection.Path() + ": a history database of a newer Skorvik (schema " +
+            std::to_string(version) + "; this one knows up to " + std::to_string(known) + ")");
     }
     return static_cast<int>(version);
 }
