@@ -48,9 +48,10 @@ th, td { border-bottom: 1px solid #ddd; padding: .35rem .5rem; text-align: left;
 th { background: #f3f3f3; }
 td.number { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
 td.missing { color: #777; font-style: italic; }
+td.change { min-width: 16rem; }
 .uid { color: #666; font-weight: normal; font-size: .9rem; }
-.charts { display: flex; flex-wrap: wrap; gap: .75rem; }
-svg.chart { width: 100%; max-width: 24rem; height: auto; border: 1px solid #e2e2e2; }
+.charts { display: grid; grid-template-columns: repeat(auto-fill, minmax(17rem, 1fr)); gap: .75rem; }
+svg.chart { width: 100%; height: auto; border: 1px solid #e2e2e2; }
 svg.chart .chart-title { font-size: 13px; font-weight: bold; fill: #1b1b1b; }
 svg.chart .tick-y { font-size: 10px; fill: #444; text-anchor: end; dominant-baseline: middle; }
 svg.chart .tick-x { font-size: 10px; fill: #444; text-anchor: middle; }
@@ -63,7 +64,7 @@ svg.chart .empty { font-size: 12px; fill: #777; text-anchor: middle; }
   body { margin: 0; max-width: none; }
   .table-wrap { overflow: visible; }
   section.player { break-inside: avoid; }
-  svg.chart { max-width: 30%; }
+  .charts { grid-template-columns: repeat(3, 1fr); }
 }
 )";
 
@@ -106,7 +107,7 @@ std::string TableRow(const PlayerHistory& player) {
     row += Cell(std::to_string(player.looks.size()), true);
     const std::string change =
         player.looks.size() > 1 ? ChangeSummary(player.looks.front(), latest) : "one look";
-    return row + Cell(change, false) + "</tr>\n";
+    return row + "<td class=\"change\">" + HtmlEscaped(change) + "</td></tr>\n";
 }
 
 std::string Charts(const PlayerHistory& player) {
@@ -118,10 +119,15 @@ std::string Charts(const PlayerHistory& player) {
         ChartSpec spec{charted.title, FieldInfo(charted.field).key, latest.Uid(),
                        charted.lowerIsBetter, 0};
         std::vector<ChartPoint> points;
+        bool gap = false;
         for (const Look& look : player.looks) {
             const auto number = ReadFieldNumber(look[charted.field]);
-            if (!number) continue;
-            points.push_back({look.at, number->Value()});
+            if (!number) {
+                gap = !points.empty();
+                continue;
+            }
+            points.push_back({look.at, number->Value(), gap});
+            gap = false;
             spec.decimals = std::max(spec.decimals, number->decimals);
         }
         html += SvgChart(spec, points);

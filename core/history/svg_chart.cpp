@@ -11,7 +11,7 @@ namespace {
 constexpr double kWidth = 360;
 constexpr double kHeight = 200;
 constexpr double kLeft = 56;
-constexpr double kRight = kWidth - 20;
+constexpr double kRight = kWidth - 32;  // room for half a date under the last tick
 constexpr double kTop = 30;
 constexpr double kBottom = kHeight - 34;
 constexpr int kMostDateTicks = 5;
@@ -87,7 +87,11 @@ ValueAxis ValueAxisOf(const std::vector<ChartPoint>& points, const ChartSpec& sp
     axis.step = std::max(axis.step, finest);
     axis.low = std::floor(lowest->value / axis.step) * axis.step;
     axis.high = std::ceil(highest->value / axis.step) * axis.step;
-    if (axis.high <= axis.low) axis.high = axis.low + axis.step;
+    // A value that never moved stands in the middle, between a step below and one above.
+    if (axis.high <= axis.low) {
+        axis.low -= axis.step;
+        axis.high = axis.low + 2 * axis.step;
+    }
     axis.decimals = std::max(0, static_cast<int>(-std::floor(std::log10(axis.step) + 1e-9)));
     return axis;
 }
@@ -146,16 +150,24 @@ std::string SvgChart(const ChartSpec& spec, const std::vector<ChartPoint>& point
     svg += Line(kLeft, kTop, kLeft, kBottom, "axis");
     svg += DateTicks(dates);
 
-    std::string line = "<polyline class=\"series\" points=\"";
+    std::string lines;
     std::string dots;
-    for (const ChartPoint& point : points) {
+    // Dots that would merge into a band are drawn smaller; the line still shows the course.
+    const char* radius = points.size() > 60 ? "1.2" : "2.5";
+    for (size_t i = 0; i < points.size(); ++i) {
+        const ChartPoint& point = points[i];
         const std::string x = Coordinate(dates.X(point.at));
         const std::string y = Coordinate(values.Y(point.value));
-        line += x + "," + y + " ";
-        dots += "<circle class=\"point\" cx=\"" + x + "\" cy=\"" + y + "\" r=\"2.5\"><title>" +
-                MinuteText(point.at) + ": " + Number(point.value, spec.decimals) +
+        if (i == 0 || point.afterGap) {
+            if (i > 0) lines += "\"/>";
+            lines += "<polyline class=\"series\" points=\"";
+        } else {
+            lines += ' ';
+        }
+        lines += x + "," + y;
+        dots += "<circle class=\"point\" cx=\"" + x + "\" cy=\"" + y + "\" r=\"" + radius +
+                "\"><title>" + MinuteText(point.at) + ": " + Number(point.value, spec.decimals) +
                 "</title></circle>";
     }
-    line.back() = '"';
-    return svg + line + "/>" + dots + "</svg>";
+    return svg + lines + "\"/>" + dots + "</svg>";
 }

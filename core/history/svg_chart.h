@@ -9,6 +9,7 @@
 struct ChartPoint {
     UtcSeconds at = 0;
     double value = 0;
+    bool afterGap = false;  // a look without a number stands between this and the one before
 };
 
 struct ChartSpec {
@@ -20,6 +21,7 @@ struct ChartSpec {
 };
 
 // An inline SVG line chart of `points` (oldest first) over time: labelled value and date axes
-// with grid lines, the line, and a dot per look whose tooltip gives its time and value. The
-// date axis runs over whole UTC days from the first look's to the last's.
+// with grid lines, the line (broken where a look had no number), and a dot per look whose
+// tooltip gives its time and value. The date axis runs over whole UTC days from the first
+// look's to the last's.
 std::string SvgChart(const ChartSpec& spec, const std::vector<ChartPoint>& points);
