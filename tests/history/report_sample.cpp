@@ -11,8 +11,8 @@ namespace {
 
 using F = ProfileField;
 
-PlayerHistory Player(const std::string& name, const std::string& uid, int looks,
-                     int (*rank)(int), int (*level)(int), double (*percentage)(int)) {
+PlayerHistory Player(const std::string& name, const std::string& uid, int looks, int (*rank)(int),
+                     int (*level)(int), double (*percentage)(int)) {
     PlayerHistory player{name, {}};
     const UtcSeconds start = CivilUtc(2026, 11, 10, 6, 0);
     for (int i = 0; i < looks; ++i) {

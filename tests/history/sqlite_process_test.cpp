@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <set>
 
 #include "history/look_fixture.h"
@@ -73,16 +74,19 @@ public:
     }
     // The latest count told, once `atLeast` is reached or the writer has gone.
     int WaitFor(int atLeast) {
-        close(ends_[1]);
+        if (ends_[1] >= 0) close(ends_[1]);
         ends_[1] = -1;
-        int count = 0;
         int read = 0;
-        while (count < atLeast && ::read(ends_[0], &read, sizeof read) == sizeof read) count = read;
-        return count;
+        while (latest_ < atLeast && ::read(ends_[0], &read, sizeof read) == sizeof read)
+            latest_ = read;
+        return latest_;
     }
+    // The last count told, once the writer has gone.
+    int Last() { return WaitFor(std::numeric_limits<int>::max()); }
 
 private:
     int ends_[2] = {-1, -1};
+    int latest_ = 0;
 };
 
 TEST(SqliteHistoryProcesses, TwoWritersAtOnceLoseNothing) {
@@ -127,10 +131,11 @@ TEST(SqliteHistoryProcesses, KilledHalfwayKeepsWhatWasCommitted) {
         }
         return 0;
     });
-    const int committed = told.WaitFor(300);
+    ASSERT_GE(told.WaitFor(300), 300);
     kill(writer, SIGKILL);
     EXPECT_EQ(Reap(writer), 128 + SIGKILL);
-    ASSERT_GE(committed, 300);
+    // What it told before it died, read once it has.
+    const int committed = told.Last();
 
     EXPECT_EQ(IntegrityCheck(path), "ok");
     const std::int64_t stored = Count(path, "SELECT count(*) FROM look");
@@ -207,7 +212,7 @@ TEST(SqliteHistoryProcesses, AFullDiskIsAnErrorAndKeepsWhatWasCommitted) {
         }
         return 1;
     }));
-    const int committed = told.WaitFor(100'000);
+    const int committed = told.Last();
     EXPECT_EQ(status, 0);
     EXPECT_EQ(IntegrityCheck(path), "ok");
     EXPECT_EQ(Count(path, "SELECT count(*) FROM look"), committed);
