@@ -68,5 +68,6 @@ std::string DifferenceText(const FieldNumber& from, const FieldNumber& to) {
 std::string SignedDifference(const FieldNumber& from, const FieldNumber& to) {
     int decimals = 0;
     const std::int64_t difference = Difference(from, to, decimals);
-    return (difference > 0 ? "+" : "") + Decimal(difference, decimals);
+    std::string text = difference > 0 ? "+" : "";
+    return text.append(Decimal(difference, decimals));
 }

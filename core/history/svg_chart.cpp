@@ -1,8 +1,8 @@
 #include "core/history/svg_chart.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "core/history/html_text.h"
 
@@ -21,9 +21,14 @@ constexpr int kValueTicks = 4;
 constexpr int kDaySteps[] = {1, 2, 7, 14, 28, 56, 91, 182, 364, 728, 1456, 3640, 7280};
 
 std::string Number(double value, int decimals) {
+    // A value that rounds to zero is written "0", never "-0".
+    const double scale = std::pow(10.0, decimals);
+    double rounded = std::round(value * scale) / scale;
+    if (rounded == 0) rounded = 0;
     char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return std::string(text) == "-0" ? "0" : text;
+    const auto end =
+        std::to_chars(text, text + sizeof text, rounded, std::chars_format::fixed, decimals).ptr;
+    return std::string(text, end);
 }
 
 // Coordinates to a hundredth of a pixel, which is finer than any screen or printer.
