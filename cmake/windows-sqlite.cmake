@@ -12,7 +12,9 @@ add_custom_command(
     COMMENT "Making SQLite's amalgamation from Debian's source package sqlite3"
     VERBATIM)
 enable_language(C)
-add_library(skorvik_sqlite3 STATIC ${SKORVIK_SQLITE_DIR}/sqlite3.c ${SKORVIK_SQLITE_DIR}/sqlite3.h)
+# Made only for a program that links it, so that a build without one fetches nothing.
+add_library(skorvik_sqlite3 STATIC EXCLUDE_FROM_ALL ${SKORVIK_SQLITE_DIR}/sqlite3.c
+                                                    ${SKORVIK_SQLITE_DIR}/sqlite3.h)
 target_include_directories(skorvik_sqlite3 SYSTEM INTERFACE ${SKORVIK_SQLITE_DIR})
 target_compile_options(skorvik_sqlite3 PRIVATE -Os -w)
 target_compile_definitions(skorvik_sqlite3 PRIVATE
