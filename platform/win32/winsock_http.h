@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,14 @@ public:
     std::string Get(const std::string& address);
     bool Busy() const noexcept { return fetch_.busy(); }
     int Status() const noexcept { return status_; }
+
+    // The addresses a name stands for, in the order they are tried; none when it stands for
+    // none. It runs on the lookup thread; an address written as such never reaches it.
+    using Resolver = std::function<std::vector<sockaddr_storage>(const std::wstring& name)>;
+    Resolver Resolve = ResolveName;
+
+    // Windows' resolver, for TCP.
+    static std::vector<sockaddr_storage> ResolveName(const std::wstring& name);
 
 private:
     struct Lookup;

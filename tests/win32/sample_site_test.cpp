@@ -12,6 +12,7 @@
 #include "platform/win32/text.h"
 #include "platform/win32/winsock_http.h"
 #include "sample_site_players.h"
+#include "wait_limit.h"
 #include "window_fixture.h"
 
 namespace {
@@ -35,8 +36,14 @@ std::vector<std::wstring> FieldsOf(const Player& player) {
 
 class SampleSiteTest : public WindowTest {
 protected:
+    SampleSiteTest() { http_.TimeOutMs = kQueryTimeOutMs; }
+
     void Query(MainForm& form) override {
-        RunLadderQuery(form, [this](const std::string& address) { return http_.Get(address); });
+        RunLadderQuery(form, [this](const std::string& address) {
+            asked_ = address;
+            if (overIpv6_) asked_.replace(0, kLoopback.size(), "http://[::1]");
+            return http_.Get(asked_);
+        });
     }
 
     // Types `text` with the radio button of its kind checked and starts the query with Enter in
@@ -45,6 +52,7 @@ protected:
         SendMessageW(Control(byUid ? "UIDRB" : "UserNameRB"), BM_CLICK, 0, 0);
         SetWindowTextW(Control("UserNameUIDEdit"), WideFromUtf8(text).c_str());
         MessageBoxCloser closer;
+        const WaitLimit limit("the query for \"" + text + "\" and its boxes");
         if (enter) {
             SetFocus(Control("UserNameUIDEdit"));
             PressKey(VK_RETURN);
@@ -67,7 +75,12 @@ protected:
         return FileBytes(SAMPLE_SITE "/pages/" + player.page);
     }
 
+    // The built-in ladder host is an address of 127.0.0.1, which the site also serves on ::1.
+    static constexpr std::string_view kLoopback = "http://127.0.0.1";
+
     WinsockHttp http_;
+    bool overIpv6_ = false;  // each query goes to the site at ::1 instead
+    std::string asked_;      // the address of the last GET
 };
 
 TEST_F(SampleSiteTest, EveryPlayerByNameAndByUid) {
@@ -127,6 +140,15 @@ TEST_F(SampleSiteTest, ADeadRedirectFailsTheConnectionAndKeepsThePreviousPlayer)
     EXPECT_EQ(boxes[0].icon, LoadIconW(nullptr, IDI_HAND));
     EXPECT_EQ(Shown(), FieldsOf(before));
     EXPECT_TRUE(Body() == Page(before)) << "the line store keeps the previous page";
+}
+
+TEST_F(SampleSiteTest, ThePlayerComesOverIpv6) {
+    const Player& player = sample_site::PlayerOnPage(Players(), "glimmerfang.html");
+    ASSERT_EQ(LadderHost().rfind("127.0.0.1:", 0), 0u) << LadderHost();
+    overIpv6_ = true;
+    EXPECT_TRUE(Ask(false, player.Name(), true).empty());
+    EXPECT_EQ(asked_.rfind("http://[::1]:", 0), 0u) << asked_;
+    EXPECT_EQ(Shown(), FieldsOf(player));
 }
 
 }  // namespace
