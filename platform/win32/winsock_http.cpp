@@ -306,8 +306,13 @@ void WinsockHttp::DropConnection() {
     outgoing_.clear();
     connecting_ = false;
     // Events of the closed socket may still be queued; they name a socket that is gone.
+    // A quit comes out of PeekMessageW whatever the filter: it is the program's, and goes back.
     MSG stale;
     while (PeekMessageW(&stale, window_, kSocketEvent, kSocketEvent, PM_REMOVE)) {
+        if (stale.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(stale.wParam));
+            break;
+        }
     }
 }
 

@@ -151,4 +151,22 @@ TEST_F(SampleSiteTest, ThePlayerComesOverIpv6) {
     EXPECT_EQ(Shown(), FieldsOf(player));
 }
 
+// Quitting while a page comes a byte a second abandons the query: what came so far is neither
+// parsed nor shown, and the quit stays for the program's own loop.
+TEST_F(SampleSiteTest, QuittingDuringASlowAnswerParsesAndShowsNothing) {
+    const Player& before = sample_site::PlayerOnPage(Players(), "glimmerfang.html");
+    ASSERT_TRUE(Ask(false, before.Name(), false).empty());
+    for (const char* label : kValueLabels) form_->SetCaption(label, L"stale");
+
+    SetTimer(nullptr, 0, 1000, [](HWND, UINT, UINT_PTR timer, DWORD) {
+        KillTimer(nullptr, timer);
+        PostQuitMessage(0);
+    });
+    EXPECT_TRUE(Ask(false, "Slowpoke", true).empty());
+    EXPECT_EQ(Shown(), std::vector<std::wstring>(std::size(kValueLabels), L"stale"));
+    EXPECT_TRUE(Body() == Page(before)) << "the line store keeps the previous page";
+    MSG quit;
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
 }  // namespace

@@ -13,9 +13,9 @@ constexpr DWORD kComeBackMs = 3000;
 }  // namespace
 
 WaitLimit::WaitLimit(std::string what, DWORD ms)
-    : what_(std::move(what)), ms_(ms), watcher_([this, thread = GetCurrentThreadId()] {
-          Watch(thread);
-      }) {}
+    : what_(std::move(what)),
+      ms_(ms),
+      watcher_([this, thread = GetCurrentThreadId()] { Watch(thread); }) {}
 
 WaitLimit::~WaitLimit() {
     {
@@ -38,7 +38,8 @@ void WaitLimit::Watch(DWORD thread) {
     PostThreadMessageW(thread, WM_QUIT, 0, 0);
     if (over_.wait_for(lock, std::chrono::milliseconds(kComeBackMs), [this] { return done_; }))
         return;
-    std::fprintf(stderr, "gave up waiting for %s after %lu ms, and the wait did not end at a quit\n",
+    std::fprintf(stderr,
+                 "gave up waiting for %s after %lu ms, and the wait did not end at a quit\n",
                  what_.c_str(), static_cast<unsigned long>(ms_));
     std::fflush(stderr);
     TerminateProcess(GetCurrentProcess(), 3);
