@@ -359,41 +359,50 @@ void WinsockHttp::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         DeadlineTimer();
     } else if (message == kSocketEvent) {
         if (static_cast<SOCKET>(wParam) != socket_) return;
+        const int event = WSAGETSELECTEVENT(lParam);
         const int error = WSAGETSELECTERROR(lParam);
-        switch (WSAGETSELECTEVENT(lParam)) {
-            case FD_CONNECT:
-                connecting_ = false;
-                fetch_.connectResult(error);
-                break;
-            case FD_WRITE:
-                if (error)
-                    fetch_.socketError(error);
-                else if (tls_)
-                    Flush();
-                else if (!connecting_)
-                    fetch_.readyToSend();
-                break;
-            case FD_READ:
-                if (error)
-                    fetch_.socketError(error);
-                else if (Receive() == 0)
-                    fetch_.peerClosed();
-                break;
-            case FD_CLOSE:
-                if (error) {
-                    fetch_.socketError(error);
-                    break;
-                }
-                // Whatever is still buffered comes before the end.
-                while (Receive() > 0) {
-                }
-                fetch_.peerClosed();
-                break;
-            default:
-                break;
-        }
+        if (!EventOrder) return OnSocketEvent(event, error);
+        return EventOrder(event, error,
+                          [this](int next, int nextError) { OnSocketEvent(next, nextError); });
     } else {
         return;
+    }
+    Pump();
+}
+
+void WinsockHttp::OnSocketEvent(int event, int error) {
+    if (over_ || socket_ == INVALID_SOCKET) return;
+    switch (event) {
+        case FD_CONNECT:
+            connecting_ = false;
+            fetch_.connectResult(error);
+            break;
+        case FD_WRITE:
+            if (error)
+                fetch_.socketError(error);
+            else if (tls_)
+                Flush();
+            else if (!connecting_)
+                fetch_.readyToSend();
+            break;
+        case FD_READ:
+            if (error)
+                fetch_.socketError(error);
+            else if (Receive() == 0)
+                fetch_.peerClosed();
+            break;
+        case FD_CLOSE:
+            if (error) {
+                fetch_.socketError(error);
+                break;
+            }
+            // Whatever is still buffered comes before the end.
+            while (Receive() > 0) {
+            }
+            fetch_.peerClosed();
+            break;
+        default:
+            break;
     }
     Pump();
 }

@@ -254,4 +254,53 @@ INSTANTIATE_TEST_SUITE_P(Families, WinsockHttpAddresses,
                                          TwoAddressCase{"ipv4_then_ipv6", AF_INET, AF_INET6}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Socket events in orders that Windows may use and Wine never does, as the GET's steps take them.
+struct EventOrderCase {
+    const char* name;
+    // What reaches the steps for each event Winsock posts.
+    void (*order)(int event, int error, const WinsockHttp::TakeEvent& take,
+                  const ScriptedServer& server);
+    int pieces = 1;  // the answer comes in pieces 50 ms apart
+};
+
+void PrintTo(const EventOrderCase& c, std::ostream* os) { *os << c.name; }
+
+const EventOrderCase kEventOrders[] = {
+    // Windows may tell of the close while the data still waits, and of nothing else.
+    {"close_with_the_whole_answer_waiting",
+     [](int event, int error, const WinsockHttp::TakeEvent& take, const ScriptedServer& server) {
+         if (event != FD_READ) return take(event, error);
+         ASSERT_TRUE(server.WaitClosed());
+         Sleep(50);  // for the last bytes to cross loopback
+         take(FD_CLOSE, 0);
+     }},
+    // A read that an earlier read has emptied finds nothing.
+    {"read_with_nothing_waiting",
+     [](int event, int error, const WinsockHttp::TakeEvent& take, const ScriptedServer&) {
+         take(event, error);
+         if (event == FD_READ) take(FD_READ, 0);
+     },
+     3},
+};
+
+class WinsockHttpEventOrder : public WinsockHttpTest,
+                              public testing::WithParamInterface<EventOrderCase> {};
+
+// More than one read of the socket's chunk, so that a close must empty the socket in a loop; in
+// pieces smaller than one, so that a read can find the socket empty.
+TEST_P(WinsockHttpEventOrder, TheWholeAnswerArrives) {
+    const std::string body(150 * 1024, 'b');
+    const int pieces = GetParam().pieces;
+    ScriptedServer server("HTTP/1.0 200 OK\r\n\r\n" + body, pieces > 1 ? 50 : 0, false, pieces);
+    http_.EventOrder = [&server](int event, int error, const WinsockHttp::TakeEvent& take) {
+        GetParam().order(event, error, take, server);
+    };
+    const std::string got = Get(server.Address("/"));
+    EXPECT_TRUE(got == body) << got.size() << " bytes of " << body.size();
+    EXPECT_EQ(http_.Status(), 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, WinsockHttpEventOrder, testing::ValuesIn(kEventOrders),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
