@@ -100,13 +100,15 @@ TEST_F(SampleSiteTest, EveryPlayerByNameAndByUid) {
             EXPECT_TRUE(Body() == Page(player)) << "the line store holds the page as it came";
             EXPECT_EQ(Shown(), FieldsOf(player));
             if (player.serverError.empty()) {
-                EXPECT_TRUE(boxes.empty());
-                continue;
+                EXPECT_TRUE(boxes.empty()) << Utf8FromWide(boxes[0].text);
+            } else {
+                ASSERT_EQ(boxes.size(), 1u);
+                EXPECT_EQ(boxes[0].text, WideFromUtf8(player.serverError));
+                EXPECT_EQ(boxes[0].caption, title);
+                EXPECT_EQ(boxes[0].icon, nullptr);
             }
-            ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0].text, WideFromUtf8(player.serverError));
-            EXPECT_EQ(boxes[0].caption, title);
-            EXPECT_EQ(boxes[0].icon, nullptr);
+            // One query gone wrong is enough: the rest would each wait as long.
+            if (HasFailure()) return;
         }
     }
 }

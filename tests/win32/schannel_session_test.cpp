@@ -26,9 +26,7 @@ Script script;
 
 constexpr int kCallBound = 10'000;
 
-SECURITY_STATUS Count() {
-    return ++script.calls > kCallBound ? SEC_E_INTERNAL_ERROR : SEC_E_OK;
-}
+SECURITY_STATUS Count() { return ++script.calls > kCallBound ? SEC_E_INTERNAL_ERROR : SEC_E_OK; }
 
 // The whole record at the start of `bytes`: its length, 0 when cut short.
 std::size_t WholeRecord(const char* bytes, unsigned long size) {
@@ -75,13 +73,14 @@ SECURITY_STATUS SEC_ENTRY InitializeContext(PCredHandle, PCtxtHandle context, SE
         input->pBuffers[1].BufferType = SECBUFFER_EXTRA;
         input->pBuffers[1].cbBuffer = in.cbBuffer - static_cast<unsigned long>(length);
     }
-    HandOut(output->pBuffers[0], std::string(1, bytes[0] == 'H' ? 'h' : 'f') +
-                                     std::string(bytes + 2, length - 2));
+    HandOut(output->pBuffers[0],
+            std::string(1, bytes[0] == 'H' ? 'h' : 'f') + std::string(bytes + 2, length - 2));
     return bytes[0] == 'H' ? SEC_I_CONTINUE_NEEDED : SEC_E_OK;
 }
 
 SECURITY_STATUS SEC_ENTRY QueryAttributes(PCtxtHandle, unsigned long attribute, void* into) {
-    if (Count() != SEC_E_OK || attribute != SECPKG_ATTR_STREAM_SIZES) return SEC_E_UNSUPPORTED_FUNCTION;
+    if (Count() != SEC_E_OK || attribute != SECPKG_ATTR_STREAM_SIZES)
+        return SEC_E_UNSUPPORTED_FUNCTION;
     auto* sizes = static_cast<SecPkgContext_StreamSizes*>(into);
     *sizes = {};
     sizes->cbHeader = 2;

@@ -18,6 +18,7 @@
 #include "file_bytes.h"
 #include "platform/win32/application.h"
 #include "platform/win32/winsock_http.h"
+#include "wait_limit.h"
 
 namespace {
 
@@ -32,9 +33,10 @@ std::vector<std::string> Lines(const std::string& text) {
 
 std::vector<std::string> AccessLog() { return Lines(FileBytes(TLS_RUN "/access.log")); }
 
-// The requests nginx logged since `before` lines, once at least `expected` of them are there.
+// The requests nginx logged since `before` lines, once at least `expected` of them are there;
+// nginx logs a request as its answer goes, so a line that has not come in 2 s never will.
 std::vector<std::string> NewRequests(std::size_t before, std::size_t expected) {
-    for (int i = 0; i < 500 && AccessLog().size() < before + expected; ++i) Sleep(10);
+    for (int i = 0; i < 200 && AccessLog().size() < before + expected; ++i) Sleep(10);
     Sleep(50);  // room for a request that should not have come
     std::vector<std::string> log = AccessLog();
     return std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(before), log.end());
@@ -86,9 +88,10 @@ struct Outcome {
 Outcome Fetch(const std::string& path) {
     Application application("Skorvik v.0.1");
     WinsockHttp http;
-    http.TimeOutMs = 10'000;
+    http.TimeOutMs = kQueryTimeOutMs;
     Outcome out;
     try {
+        const WaitLimit limit("the GET of " + path);
         out.body = http.Get(kPlain + path);
     } catch (const ESockError& error) {
         out.error = error.Message();
