@@ -48,7 +48,8 @@ Look LookOf(const Player& player, int day, std::mt19937& random) {
     look[ProfileField::Wins] = std::to_string(wins);
     look[ProfileField::Losses] = std::to_string(losses);
     look[ProfileField::WinPercentage] = percent;
-    if (random() % 100 == 0) look.serverError = "PHP has encountered an Access Violation at 0x0040B2C1";
+    if (random() % 100 == 0)
+        look.serverError = "PHP has encountered an Access Violation at 0x0040B2C1";
     return look;
 }
 

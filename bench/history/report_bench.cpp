@@ -53,9 +53,10 @@ int main(int argc, char** argv) {
     }
     const double yearMedian = Median(yearSeconds);
     const double twoYearMedian = Median(twoYearSeconds);
-    std::printf("report of %d players: 365 looks each %.1f ms (%zu bytes), 730 looks each %.1f ms "
-                "(%zu bytes)\n",
-                kPlayers, yearMedian * 1e3, yearBytes, twoYearMedian * 1e3, twoYearBytes);
+    std::printf(
+        "report of %d players: 365 looks each %.1f ms (%zu bytes), 730 looks each %.1f ms "
+        "(%zu bytes)\n",
+        kPlayers, yearMedian * 1e3, yearBytes, twoYearMedian * 1e3, twoYearBytes);
     WriteRow(rows, "History: report of 50 players x 365 looks, store to page (in process)",
              yearMedian, -1, "s", "atmost 0.5");
     WriteRow(rows, "History: report linearity, 730 vs 365 looks a player", twoYearMedian,
