@@ -90,6 +90,67 @@ INSTANTIATE_TEST_SUITE_P(Table, ReaderPieces,
                                     std::to_string(std::get<1>(info.param));
                          });
 
+struct StatusLineCase {
+    const char* name;
+    std::string line;  // the first line, without its line end
+    int status;
+    const char* body = "body";  // the body read: none after a 204
+};
+
+void PrintTo(const StatusLineCase& c, std::ostream* os) { *os << c.name; }
+
+// What a server may send as its first line: the code is the second blank-separated word, a run
+// of blanks counts as one, and only ASCII digits make a code. A tab is no separator, so the code
+// it touches is unreadable.
+const StatusLineCase kStatusLines[] = {
+    {"plain", "HTTP/1.0 404 Not Found", 404},
+    {"two_blanks_before_the_code", "HTTP/1.0  404 Not Found", 404},
+    {"two_blanks_before_no_content", "HTTP/1.0  204 No Content", 204, ""},
+    {"blanks_around_the_code", "HTTP/1.0   404   Not Found", 404},
+    {"blank_before_the_version", " HTTP/1.0 404 Not Found", 404},
+    {"no_reason_phrase", "HTTP/1.0 404", 404},
+    {"blank_after_the_code_alone", "HTTP/1.0 404 ", 404},
+    {"tab_in_the_reason_phrase", "HTTP/1.0 404 Not\tFound", 404},
+    {"lower_case_version", "http/1.0 404 not found", 404},
+    {"other_version", "HTTP/1.1 404 Not Found", 404},
+    {"two_digit_code", "HTTP/1.0 40 Not Found", 40},
+    {"four_digit_code", "HTTP/1.0 4040 Not Found", 4040},
+    {"leading_zero", "HTTP/1.0 0404 Not Found", 404},
+    {"tab_before_the_code", "HTTP/1.0\t404 Not Found", 0},
+    {"tab_after_the_code", "HTTP/1.0 404\tNot Found", 0},
+    {"letter_in_the_code", "HTTP/1.0 4O4 Not Found", 0},
+    {"code_run_into_the_reason", "HTTP/1.0 404Not Found", 0},
+    {"signed_code", "HTTP/1.0 +404 Not Found", 0},
+    {"no_version", "404 Not Found", 0},
+    {"version_alone", "HTTP/1.0", 0},
+};
+
+class ReaderStatusLine : public testing::TestWithParam<std::tuple<StatusLineCase, const char*>> {};
+
+// The code is read before the body starts, so it already decides whether one follows: 204 has
+// none whatever the server sends after it. A line the reader cannot read still leaves the rest
+// of the answer intact.
+TEST_P(ReaderStatusLine, GivesTheCodeItCanReadAndTheRestOfTheAnswer) {
+    const auto& [c, lineEnd] = GetParam();
+    const std::string end = lineEnd;
+    HttpResponseReader reader(kNoCap);
+    reader.feed(c.line + end + "Location: /next" + end + end + "body");
+    EXPECT_TRUE(reader.inBody());
+    reader.finish();
+    EXPECT_EQ(reader.status(), c.status);
+    EXPECT_EQ(reader.field("Location"), "/next");
+    EXPECT_EQ(reader.body(), c.body);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReaderStatusLine,
+                         testing::Combine(testing::ValuesIn(kStatusLines),
+                                          testing::Values("\r\n", "\n")),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::string(std::get<1>(info.param)) == "\n" ? "_lf"
+                                                                                  : "_crlf");
+                         });
+
 TEST(Reader, FindsAHeaderFieldWhateverItsCase) {
     HttpResponseReader reader(kNoCap);
     reader.feed(

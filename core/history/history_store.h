@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/error/exception.h"
+#include "core/history/look.h"
+#include "core/history/time_bounds.h"
+
+// Where the looks are kept. Every call throws Exception when the store fails.
+class HistoryStore {
+public:
+    virtual ~HistoryStore() = default;
+
+    // Stores `look` and returns the player's look before it, if any: the latest one stored
+    // before this call, read in the same transaction as the write.
+    virtual std::optional<Look> Record(const Look& look) = 0;
+
+    // The UIDs of the players that were ever shown with exactly this name, in UID order.
+    virtual std::vector<std::string> UidsNamed(std::string_view name) = 0;
+
+    // Whether any look at this UID is stored.
+    virtual bool Knows(std::string_view uid) = 0;
+
+    // The player's looks within `period`, oldest first.
+    virtual std::vector<Look> Looks(std::string_view uid, const TimeBounds& period) = 0;
+};
+
+// The file is no history database of this program: not SQLite, another program's database, or
+// a newer schema than this program knows. It was left as it was.
+class ENotHistoryDatabase : public Exception {
+public:
+    using Exception::Exception;
+};

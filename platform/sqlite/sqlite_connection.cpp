@@ -1,0 +1,131 @@
+#include "platform/sqlite/sqlite_connection.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
+
+#include "core/history/history_store.h"
+
+namespace {
+
+// Long enough for the other writer's short transactions, short enough that a stuck one is
+// told about rather than waited for.
+constexpr int kBusyTimeoutMs = 10'000;
+
+}  // namespace
+
+SqliteConnection::SqliteConnection(const std::string& path, Access access) : path_(path) {
+    const int flags = (access == Access::ReadOnly ? SQLITE_OPEN_READONLY
+                                                  : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+                      SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+    const int code = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+    if (code != SQLITE_OK) {
+        const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw Exception(path_ + ": cannot open: " + message);
+    }
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+}
+
+SqliteConnection::~SqliteConnection() { sqlite3_close(db_); }
+
+void SqliteConnection::Execute(const char* sql) {
+    const int code = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK) Fail(code, "cannot write");
+}
+
+void SqliteConnection::ExecuteWhenFree(const char* sql) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    for (;;) {
+        const int code = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+        if (code == SQLITE_OK) return;
+        if ((code & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() > deadline)
+            Fail(code, "cannot write");
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+void SqliteConnection::Fail(int code, std::string_view doing) const {
+    const std::string message = path_ + ": " + std::string(doing) + ": " + sqlite3_errmsg(db_);
+    if ((code & 0xff) == SQLITE_NOTADB)
+        throw ENotHistoryDatabase(path_ + ": not a Skorvik history database (not SQLite)");
+    throw Exception(message);
+}
+
+SqliteStatement::SqliteStatement(SqliteConnection& connection, const char* sql)
+    : connection_(connection) {
+    const int code = sqlite3_prepare_v3(connection.Handle(), sql, -1, SQLITE_PREPARE_PERSISTENT,
+                                        &statement_, nullptr);
+    if (code != SQLITE_OK) connection.Fail(code, "cannot read");
+}
+
+SqliteStatement::~SqliteStatement() { sqlite3_finalize(statement_); }
+
+SqliteStatement& SqliteStatement::Bind(int index, std::string_view text) {
+    // SQLite takes an empty text with a null pointer for NULL.
+    const int code = sqlite3_bind_text64(statement_, index, text.data() ? text.data() : "",
+                                         text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    if (code != SQLITE_OK) connection_.Fail(code, "cannot bind");
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::Bind(int index, std::int64_t number) {
+    const int code = sqlite3_bind_int64(statement_, index, number);
+    if (code != SQLITE_OK) connection_.Fail(code, "cannot bind");
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::BindNull(int index) {
+    const int code = sqlite3_bind_null(statement_, index);
+    if (code != SQLITE_OK) connection_.Fail(code, "cannot bind");
+    return *this;
+}
+
+bool SqliteStatement::Step() {
+    const int code = sqlite3_step(statement_);
+    if (code == SQLITE_ROW) return true;
+    if (code == SQLITE_DONE) return false;
+    sqlite3_reset(statement_);
+    connection_.Fail(code, sqlite3_stmt_readonly(statement_) ? "cannot read" : "cannot write");
+}
+
+void SqliteStatement::Reset() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+}
+
+bool SqliteStatement::IsNull(int column) const {
+    return sqlite3_column_type(statement_, column) == SQLITE_NULL;
+}
+
+bool SqliteStatement::IsInteger(int column) const {
+    return sqlite3_column_type(statement_, column) == SQLITE_INTEGER;
+}
+
+std::int64_t SqliteStatement::Integer(int column) const {
+    return sqlite3_column_int64(statement_, column);
+}
+
+std::string SqliteStatement::Text(int column) const {
+    const auto* text = sqlite3_column_text(statement_, column);
+    const int size = sqlite3_column_bytes(statement_, column);
+    return text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(size))
+                : std::string();
+}
+
+SqliteWriteTransaction::SqliteWriteTransaction(SqliteConnection& connection)
+    : connection_(connection) {
+    connection_.Execute("BEGIN IMMEDIATE");
+}
+
+SqliteWriteTransaction::~SqliteWriteTransaction() {
+    if (open_) sqlite3_exec(connection_.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void SqliteWriteTransaction::Commit() {
+    connection_.Execute("COMMIT");
+    open_ = false;
+}

@@ -1,0 +1,278 @@
+#include "platform/sqlite/sqlite_history_store.h"
+
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "core/history/database_path.h"
+#include "platform/sqlite/sqlite_connection.h"
+
+namespace {
+
+using Access = SqliteConnection::Access;
+
+enum class FileState { Missing, Empty, Present };
+
+FileState StateOf(const std::string& path) {
+    const std::filesystem::path file(std::u8string(path.begin(), path.end()));
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    if (!error) return size == 0 ? FileState::Empty : FileState::Present;
+    if (!std::filesystem::exists(file, error) && !error) return FileState::Missing;
+    // Neither missing nor readable in size (a folder, say): SQLite says why.
+    return FileState::Present;
+}
+
+std::int64_t PragmaNumber(SqliteConnection& connection, const char* pragma) {
+    SqliteStatement statement(connection, pragma);
+    if (!statement.Step()) connection.Fail(0, "cannot read its header");
+    return statement.Integer(0);
+}
+
+// The schema version of a file that must be this program's history of a version it knows;
+// read on a connection that cannot write.
+int CheckedVersion(SqliteConnection& connection, int known) {
+    const std::int64_t application = PragmaNumber(connection, "PRAGMA application_id");
+    const std::int64_t version = PragmaNumber(connection, "PRAGMA user_version");
+    if (application != kHistoryApplicationId) {
+        throw ENotHistoryDatabase(connection.Path() +
+                                  ": not a Skorvik history database (another program's SQLite "
+                                  "database)");
+    }
+    if (version > known) {
+        throw ENotHistoryDatabase(
+            connection.Path() + ": a history database of a newer Skorvik (schema " +
+            std::to_string(version) + "; this one knows up to " + std::to_string(known) + ")");
+    }
+    return static_cast<int>(version);
+}
+
+// Moves the database forward to the last step of `schema`, in one transaction that holds the
+// write lock, so that two processes opening one new file make its schema once.
+void MoveForward(SqliteConnection& connection, std::span<const SchemaStep> schema) {
+    SqliteWriteTransaction transaction(connection);
+    const std::int64_t application = PragmaNumber(connection, "PRAGMA application_id");
+    const int version = static_cast<int>(PragmaNumber(connection, "PRAGMA user_version"));
+    if (version > 0 || application != 0) CheckedVersion(connection, schema.back().version);
+    for (const SchemaStep& step : schema) {
+        if (step.version > version) connection.Execute(step.sql);
+    }
+    transaction.Commit();
+}
+
+// A plain integer is stored as one: "27" and "-3", but not "027", "+3" or "-0", which would
+// come back spelled otherwise.
+bool IsPlainInteger(std::string_view text) {
+    const std::string_view digits = !text.empty() && text.front() == '-' ? text.substr(1) : text;
+    if (digits.empty() || digits.size() > 18 || (digits.front() == '0' && text.size() > 1))
+        return false;
+    return digits.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+void BindValue(SqliteStatement& statement, int index, const std::string& value) {
+    if (IsPlainInteger(value)) {
+        statement.Bind(index, static_cast<std::int64_t>(std::stoll(value)));
+    } else {
+        statement.Bind(index, value);
+    }
+}
+
+std::string ValueAt(const SqliteStatement& statement, int column) {
+    return statement.IsInteger(column) ? std::to_string(statement.Integer(column))
+                                       : statement.Text(column);
+}
+
+// A look's columns, in the order LookAt reads them; each query adds its own condition.
+const char kSelectLook[] =
+    "SELECT l.at, l.by_uid, q.value, p.uid, n.value, l.level, l.experience, l.rank, c.value, "
+    "l.wins, l.losses, l.win_percentage, e.value, l.status FROM look l "
+    "JOIN player p ON p.id = l.player JOIN text q ON q.id = l.query "
+    "JOIN text n ON n.id = l.name JOIN text c ON c.id = l.country "
+    "LEFT JOIN text e ON e.id = l.server_error ";
+
+Look LookAt(const SqliteStatement& row) {
+    Look look;
+    look.at = row.Integer(0);
+    look.mode = row.Integer(1) ? QueryMode::ByUid : QueryMode::ByName;
+    look.query = row.Text(2);
+    look[ProfileField::Uid] = row.Text(3);
+    look[ProfileField::Name] = row.Text(4);
+    look[ProfileField::Level] = ValueAt(row, 5);
+    look[ProfileField::Experience] = ValueAt(row, 6);
+    look[ProfileField::Rank] = ValueAt(row, 7);
+    look[ProfileField::Country] = row.Text(8);
+    look[ProfileField::Wins] = ValueAt(row, 9);
+    look[ProfileField::Losses] = ValueAt(row, 10);
+    look[ProfileField::WinPercentage] = ValueAt(row, 11);
+    if (!row.IsNull(12)) look.serverError = row.Text(12);
+    if (!row.IsNull(13)) look.status = static_cast<int>(row.Integer(13));
+    return look;
+}
+
+// Runs a statement to its end and resets it, also when reading its rows throws.
+class Run {
+public:
+    explicit Run(SqliteStatement& statement) : statement_(statement) {}
+    ~Run() { statement_.Reset(); }
+    SqliteStatement& operator*() { return statement_; }
+    SqliteStatement* operator->() { return &statement_; }
+
+private:
+    SqliteStatement& statement_;
+};
+
+}  // namespace
+
+struct SqliteHistoryStore::Statements {
+    explicit Statements(SqliteConnection& c)
+        : findPlayer(c, "SELECT id FROM player WHERE uid = ?1"),
+          addPlayer(c, "INSERT INTO player (uid) VALUES (?1) RETURNING id"),
+          findText(c, "SELECT id FROM text WHERE value = ?1"),
+          addText(c, "INSERT INTO text (value) VALUES (?1) RETURNING id"),
+          latest(c, (std::string(kSelectLook) +
+                     "WHERE l.player = ?1 ORDER BY l.at DESC, l.id DESC LIMIT 1")
+                        .c_str()),
+          addLook(c,
+                  "INSERT INTO look (player, at, by_uid, query, name, level, experience, rank, "
+                  "country, wins, losses, win_percentage, server_error, status) "
+                  "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)"),
+          addName(c, "INSERT OR IGNORE INTO player_name (name, player) VALUES (?1, ?2)"),
+          named(c,
+                "SELECT p.uid FROM player_name pn JOIN text t ON t.id = pn.name "
+                "JOIN player p ON p.id = pn.player WHERE t.value = ?1 ORDER BY p.uid"),
+          looks(c, (std::string(kSelectLook) +
+                    "WHERE p.uid = ?1 AND l.at BETWEEN ?2 AND ?3 ORDER BY l.at, l.id")
+                       .c_str()) {}
+
+    // The row id that `find` gives for `key`, added by `add` when there is none.
+    static std::int64_t IdOf(SqliteStatement& find, SqliteStatement& add, const std::string& key) {
+        {
+            Run found(find);
+            if (found->Bind(1, key).Step()) return found->Integer(0);
+        }
+        Run added(add);
+        added->Bind(1, key).Step();
+        return added->Integer(0);
+    }
+
+    std::int64_t PlayerId(const std::string& uid) { return IdOf(findPlayer, addPlayer, uid); }
+    std::int64_t TextId(const std::string& value) { return IdOf(findText, addText, value); }
+
+    SqliteStatement findPlayer;
+    SqliteStatement addPlayer;
+    SqliteStatement findText;
+    SqliteStatement addText;
+    SqliteStatement latest;
+    SqliteStatement addLook;
+    SqliteStatement addName;
+    SqliteStatement named;
+    SqliteStatement looks;
+};
+
+SqliteHistoryStore::SqliteHistoryStore(const std::string& path, Mode mode,
+                                       std::span<const SchemaStep> schema) {
+    const int known = schema.back().version;
+    const FileState state = StateOf(path);
+    int version = 0;
+    if (state == FileState::Present) {
+        SqliteConnection probe(path, Access::ReadOnly);
+        version = CheckedVersion(probe, known);
+    }
+    if (mode == Mode::Read && state != FileState::Present) {
+        // Nothing was recorded there: read an empty history, and leave the place alone.
+        connection_ = std::make_unique<SqliteConnection>(":memory:", Access::ReadWrite);
+        MoveForward(*connection_, schema);
+    } else if (mode == Mode::Read && version == known) {
+        connection_ = std::make_unique<SqliteConnection>(path, Access::ReadOnly);
+    } else {
+        if (state == FileState::Missing) MakeParentFolder(path);
+        connection_ = std::make_unique<SqliteConnection>(path, Access::ReadWrite);
+        connection_->ExecuteWhenFree("PRAGMA journal_mode = WAL");
+        connection_->Execute("PRAGMA synchronous = NORMAL");
+        MoveForward(*connection_, schema);
+    }
+    statements_ = std::make_unique<Statements>(*connection_);
+}
+
+SqliteHistoryStore::~SqliteHistoryStore() = default;
+
+std::optional<Look> SqliteHistoryStore::Record(const Look& look) {
+    std::optional<SqliteWriteTransaction> transaction;
+    if (!inOneTransaction_) transaction.emplace(*connection_);
+    Statements& s = *statements_;
+    const std::int64_t player = s.PlayerId(look.Uid());
+    std::optional<Look> previous;
+    {
+        Run latest(s.latest);
+        if (latest->Bind(1, player).Step()) previous = LookAt(*latest);
+    }
+    const std::int64_t name = s.TextId(look[ProfileField::Name]);
+    {
+        Run add(s.addLook);
+        add->Bind(1, player).Bind(2, static_cast<std::int64_t>(look.at));
+        add->Bind(3, static_cast<std::int64_t>(look.mode == QueryMode::ByUid ? 1 : 0));
+        add->Bind(4, s.TextId(look.query)).Bind(5, name);
+        BindValue(*add, 6, look[ProfileField::Level]);
+        BindValue(*add, 7, look[ProfileField::Experience]);
+        BindValue(*add, 8, look[ProfileField::Rank]);
+        add->Bind(9, s.TextId(look[ProfileField::Country]));
+        BindValue(*add, 10, look[ProfileField::Wins]);
+        BindValue(*add, 11, look[ProfileField::Losses]);
+        BindValue(*add, 12, look[ProfileField::WinPercentage]);
+        if (look.serverError) {
+            add->Bind(13, s.TextId(*look.serverError));
+        } else {
+            add->BindNull(13);
+        }
+        if (look.status) {
+            add->Bind(14, static_cast<std::int64_t>(*look.status));
+        } else {
+            add->BindNull(14);
+        }
+        add->Step();
+    }
+    {
+        Run add(s.addName);
+        add->Bind(1, name).Bind(2, player).Step();
+    }
+    if (transaction) transaction->Commit();
+    return previous;
+}
+
+std::vector<std::string> SqliteHistoryStore::UidsNamed(std::string_view name) {
+    std::vector<std::string> uids;
+    Run named(statements_->named);
+    named->Bind(1, name);
+    while (named->Step()) uids.push_back(named->Text(0));
+    return uids;
+}
+
+bool SqliteHistoryStore::Knows(std::string_view uid) {
+    Run found(statements_->findPlayer);
+    return found->Bind(1, uid).Step();
+}
+
+std::vector<Look> SqliteHistoryStore::Looks(std::string_view uid, const TimeBounds& period) {
+    std::vector<Look> looks;
+    Run run(statements_->looks);
+    run->Bind(1, uid);
+    run->Bind(2, static_cast<std::int64_t>(
+                     period.since.value_or(std::numeric_limits<UtcSeconds>::min())));
+    run->Bind(3, static_cast<std::int64_t>(
+                     period.until.value_or(std::numeric_limits<UtcSeconds>::max())));
+    while (run->Step()) looks.push_back(LookAt(*run));
+    return looks;
+}
+
+void SqliteHistoryStore::InOneTransaction(const std::function<void()>& work) {
+    SqliteWriteTransaction transaction(*connection_);
+    inOneTransaction_ = true;
+    try {
+        work();
+    } catch (...) {
+        inOneTransaction_ = false;
+        throw;
+    }
+    inOneTransaction_ = false;
+    transaction.Commit();
+}

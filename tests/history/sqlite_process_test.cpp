@@ -1,0 +1,221 @@
+// The store against other processes and the system: two writers at once, a writer killed
+// halfway, a file it may not write, a disk that fills. POSIX only.
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <set>
+
+#include "history/look_fixture.h"
+#include "history/temp_folder.h"
+#include "platform/sqlite/sqlite_connection.h"
+#include "platform/sqlite/sqlite_history_store.h"
+
+namespace {
+
+using Mode = SqliteHistoryStore::Mode;
+
+// Runs `work` in a child process and returns its exit status; an exception in it exits 100.
+// The child leaves through _exit, so that nothing of the test's own process runs twice.
+pid_t Spawn(const std::function<int()>& work) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int status = 100;
+        try {
+            status = work();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "child: %s\n", e.what());
+        }
+        _exit(status);
+    }
+    return pid;
+}
+
+int Reap(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return 128 + WTERMSIG(status);
+}
+
+std::int64_t Count(const std::string& path, const char* sql) {
+    SqliteConnection connection(path, SqliteConnection::Access::ReadOnly);
+    SqliteStatement statement(connection, sql);
+    EXPECT_TRUE(statement.Step());
+    return statement.Integer(0);
+}
+
+std::string IntegrityCheck(const std::string& path) {
+    SqliteConnection connection(path, SqliteConnection::Access::ReadOnly);
+    SqliteStatement statement(connection, "PRAGMA integrity_check");
+    EXPECT_TRUE(statement.Step());
+    return statement.Text(0);
+}
+
+// Each child writes the number of looks it has committed to this pipe after each one.
+class Pipe {
+public:
+    Pipe() { EXPECT_EQ(pipe(ends_), 0); }
+    ~Pipe() {
+        close(ends_[0]);
+        close(ends_[1]);
+    }
+    void Tell(int count) {
+        if (write(ends_[1], &count, sizeof count) != sizeof count) _exit(101);
+    }
+    // The latest count told, once `atLeast` is reached or the writer has gone.
+    int WaitFor(int atLeast) {
+        if (ends_[1] >= 0) close(ends_[1]);
+        ends_[1] = -1;
+        int read = 0;
+        while (latest_ < atLeast && ::read(ends_[0], &read, sizeof read) == sizeof read)
+            latest_ = read;
+        return latest_;
+    }
+    // The last count told, once the writer has gone.
+    int Last() { return WaitFor(std::numeric_limits<int>::max()); }
+
+private:
+    int ends_[2] = {-1, -1};
+    int latest_ = 0;
+};
+
+TEST(SqliteHistoryProcesses, TwoWritersAtOnceLoseNothing) {
+    TempFolder folder;
+    const std::string path = folder.File("history.sqlite3");
+    constexpr int kLooks = 1000;
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = Spawn([&, w] {
+            SqliteHistoryStore store(path, Mode::Record);
+            for (int i = 0; i < kLooks; ++i) {
+                // Both write the same players, so each also reads the other's looks.
+                Look look =
+                    LookAt(i, std::to_string(i % 50), {{ProfileField::Wins, std::to_string(i)}});
+                look.query = std::to_string(w) + "/" + std::to_string(i);
+                store.Record(look);
+            }
+            return 0;
+        });
+    }
+    for (const pid_t writer : writers) {
+        EXPECT_EQ(Reap(writer), 0);
+    }
+    SqliteHistoryStore store(path, Mode::Read);
+    std::set<std::string> queries;
+    for (int uid = 0; uid < 50; ++uid) {
+        for (const Look& look : store.Looks(std::to_string(uid), {})) queries.insert(look.query);
+    }
+    EXPECT_EQ(queries.size(), 2u * kLooks);
+    EXPECT_EQ(IntegrityCheck(path), "ok");
+}
+
+TEST(SqliteHistoryProcesses, KilledHalfwayKeepsWhatWasCommitted) {
+    TempFolder folder;
+    const std::string path = folder.File("history.sqlite3");
+    Pipe told;
+    const pid_t writer = Spawn([&] {
+        SqliteHistoryStore store(path, Mode::Record);
+        for (int i = 1; i <= 100'000; ++i) {
+            store.Record(LookAt(i, std::to_string(i % 7)));
+            told.Tell(i);
+        }
+        return 0;
+    });
+    ASSERT_GE(told.WaitFor(300), 300);
+    kill(writer, SIGKILL);
+    EXPECT_EQ(Reap(writer), 128 + SIGKILL);
+    // What it told before it died, read once it has.
+    const int committed = told.Last();
+
+    EXPECT_EQ(IntegrityCheck(path), "ok");
+    const std::int64_t stored = Count(path, "SELECT count(*) FROM look");
+    EXPECT_GE(stored, committed);
+    EXPECT_LE(stored, committed + 1);  // the one it was writing when killed, at most
+    SqliteHistoryStore store(path, Mode::Record);
+    EXPECT_TRUE(store.Record(LookAt(200'000, "3")).has_value());
+    EXPECT_EQ(Count(path, "SELECT count(*) FROM look"), stored + 1);
+}
+
+// A user that is not root, for whom permissions hold; root writes through them.
+void BecomeUnprivileged() {
+    if (geteuid() != 0) return;
+    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(102);
+}
+
+TEST(SqliteHistoryProcesses, AFileItMayNotWriteIsAnErrorOfItsOwn) {
+    struct Case {
+        const char* name;
+        bool existing;      // a history that is there but may not be written
+        mode_t folderMode;  // of the folder it is in
+    };
+    const Case cases[] = {
+        {"a read-only file", true, 0777},
+        {"no file, in a folder it may not write", false, 0755},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const std::string path = folder.File("history.sqlite3");
+        if (c.existing) {
+            SqliteHistoryStore(path, Mode::Record).Record(LookAt(1, "5"));
+            ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+        }
+        ASSERT_EQ(chmod(folder.Path().c_str(), c.folderMode), 0);
+        const std::string before = FileContents(path);
+        const int status = Reap(Spawn([&] {
+            BecomeUnprivileged();
+            try {
+                SqliteHistoryStore store(path, Mode::Record);
+                store.Record(LookAt(2, "5"));
+            } catch (const ENotHistoryDatabase&) {
+                return 3;  // a history that cannot be written is still a history
+            } catch (const Exception&) {
+                return 0;
+            }
+            return 1;
+        }));
+        EXPECT_EQ(status, 0) << c.name;
+        EXPECT_EQ(FileContents(path), before) << c.name;
+        if (c.existing) {
+            EXPECT_EQ(Count(path, "SELECT count(*) FROM look"), 1) << c.name;
+        }
+    }
+}
+
+TEST(SqliteHistoryProcesses, AFullDiskIsAnErrorAndKeepsWhatWasCommitted) {
+    TempFolder folder;
+    const std::string path = folder.File("history.sqlite3");
+    Pipe told;
+    const int status = Reap(Spawn([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{256 * 1024, 256 * 1024};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 102;
+        SqliteHistoryStore store(path, Mode::Record);
+        for (int i = 1; i <= 100'000; ++i) {
+            Look look = LookAt(i, "1");
+            look.serverError = std::string(200, 'x') + std::to_string(i);  // a new text each time
+            try {
+                store.Record(look);
+            } catch (const Exception&) {
+                return i > 1 ? 0 : 103;
+            }
+            told.Tell(i);
+        }
+        return 1;
+    }));
+    const int committed = told.Last();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(IntegrityCheck(path), "ok");
+    EXPECT_EQ(Count(path, "SELECT count(*) FROM look"), committed);
+}
+
+}  // namespace
