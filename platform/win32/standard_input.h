@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+// All of standard input. From a file or a pipe, its bytes as they are: nothing stops at 0x1A
+// and no CR LF becomes LF. From a console, the text typed (UTF-8, whatever the console's code
+// page, each line ending in LF) up to a line that starts with Ctrl+Z. Throws EAbort when Ctrl+C
+// ends the wait (ctrl_c::Install() must have run), Exception when it cannot be read.
+std::string ReadStandardInput();
