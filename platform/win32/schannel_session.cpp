@@ -128,42 +128,52 @@ const SecurityLibraries& Security() {
 
 // A buffer Schannel allocated for us.
 struct ContextBuffer {
+    const SecurityFunctionTableW& sspi;
     void* data = nullptr;
     ~ContextBuffer() {
-        if (data) Security().sspi->FreeContextBuffer(data);
+        if (data) sspi.FreeContextBuffer(data);
     }
 };
+
+const SecurityFunctionTableW& Loaded(const SecurityFunctionTableW* functions) {
+    if (!functions) throw SchannelSession::SchannelError("Schannel could not be loaded");
+    return *functions;
+}
 
 }  // namespace
 
 bool SchannelSession::Available() { return Security().Complete(); }
 
-SchannelSession::SchannelSession(const std::string& host) : host_(WideFromUtf8(host)) {
-    if (!Available()) throw SchannelError("Schannel could not be loaded");
+const SecurityFunctionTableW* SchannelSession::Schannel() {
+    return Available() ? Security().sspi : nullptr;
+}
+
+SchannelSession::SchannelSession(const std::string& host, const SecurityFunctionTableW* functions)
+    : sspi_(Loaded(functions)), host_(WideFromUtf8(host)) {
     SCHANNEL_CRED settings{};
     settings.dwVersion = SCHANNEL_CRED_VERSION;
     settings.dwFlags = SCH_CRED_MANUAL_CRED_VALIDATION | SCH_CRED_NO_DEFAULT_CREDS;
     wchar_t package[] = UNISP_NAME_W;
-    const SECURITY_STATUS status = Security().sspi->AcquireCredentialsHandleW(
-        nullptr, package, SECPKG_CRED_OUTBOUND, nullptr, &settings, nullptr, nullptr, &credentials_,
-        nullptr);
+    const SECURITY_STATUS status =
+        sspi_.AcquireCredentialsHandleW(nullptr, package, SECPKG_CRED_OUTBOUND, nullptr, &settings,
+                                        nullptr, nullptr, &credentials_, nullptr);
     if (status != SEC_E_OK) Fail(status);
     haveCredentials_ = true;
 }
 
 SchannelSession::~SchannelSession() {
-    if (haveContext_) Security().sspi->DeleteSecurityContext(&context_);
-    if (haveCredentials_) Security().sspi->FreeCredentialsHandle(&credentials_);
+    if (haveContext_) sspi_.DeleteSecurityContext(&context_);
+    if (haveCredentials_) sspi_.FreeCredentialsHandle(&credentials_);
 }
 
 std::string SchannelSession::Start() {
     SecBuffer out{0, SECBUFFER_TOKEN, nullptr};
     SecBufferDesc outDesc{SECBUFFER_VERSION, 1, &out};
     ULONG granted = 0;
-    const SECURITY_STATUS status = Security().sspi->InitializeSecurityContextW(
-        &credentials_, nullptr, host_.data(), kContextRequests, 0, 0, nullptr, 0, &context_,
-        &outDesc, &granted, nullptr);
-    ContextBuffer token{out.pvBuffer};
+    const SECURITY_STATUS status =
+        sspi_.InitializeSecurityContextW(&credentials_, nullptr, host_.data(), kContextRequests, 0,
+                                         0, nullptr, 0, &context_, &outDesc, &granted, nullptr);
+    ContextBuffer token{sspi_, out.pvBuffer};
     if (status != SEC_I_CONTINUE_NEEDED && status != SEC_E_OK) Fail(status);
     haveContext_ = true;
     return std::string(static_cast<const char*>(out.pvBuffer), out.cbBuffer);
@@ -189,11 +199,11 @@ void SchannelSession::Handshake(Progress& progress) {
         SecBuffer out[2] = {{0, SECBUFFER_TOKEN, nullptr}, {0, SECBUFFER_ALERT, nullptr}};
         SecBufferDesc outDesc{SECBUFFER_VERSION, 2, out};
         ULONG granted = 0;
-        const SECURITY_STATUS status = Security().sspi->InitializeSecurityContextW(
+        const SECURITY_STATUS status = sspi_.InitializeSecurityContextW(
             &credentials_, &context_, host_.data(), kContextRequests, 0, 0, &inDesc, 0, nullptr,
             &outDesc, &granted, nullptr);
-        ContextBuffer token{out[0].pvBuffer};
-        ContextBuffer alert{out[1].pvBuffer};
+        ContextBuffer token{sspi_, out[0].pvBuffer};
+        ContextBuffer alert{sspi_, out[1].pvBuffer};
         if (status == SEC_E_INCOMPLETE_MESSAGE) return;
         if (out[0].pvBuffer && out[0].cbBuffer > 0)
             progress.toSend.append(static_cast<const char*>(out[0].pvBuffer), out[0].cbBuffer);
@@ -201,12 +211,13 @@ void SchannelSession::Handshake(Progress& progress) {
         const std::size_t extra = in[1].BufferType == SECBUFFER_EXTRA ? in[1].cbBuffer : 0;
         incoming_.erase(0, incoming_.size() - std::min(extra, incoming_.size()));
         if (status == SEC_E_OK) {
-            const SECURITY_STATUS sizes = Security().sspi->QueryContextAttributesW(
-                &context_, SECPKG_ATTR_STREAM_SIZES, &sizes_);
+            const SECURITY_STATUS sizes =
+                sspi_.QueryContextAttributesW(&context_, SECPKG_ATTR_STREAM_SIZES, &sizes_);
             if (sizes != SEC_E_OK) Fail(sizes);
             open_ = true;
-            // A renegotiation later is no new handshake for the caller.
-            progress.handshakeDone = !opened_;
+            // A renegotiation later is no new handshake for the caller, and does not hide the
+            // first one when both end in the same bytes.
+            if (!opened_) progress.handshakeDone = true;
             opened_ = true;
         }
     }
@@ -223,8 +234,7 @@ void SchannelSession::Decrypt(Progress& progress) {
             {0, SECBUFFER_EMPTY, nullptr},
         };
         SecBufferDesc desc{SECBUFFER_VERSION, 4, buffers};
-        const SECURITY_STATUS status =
-            Security().sspi->DecryptMessage(&context_, &desc, 0, nullptr);
+        const SECURITY_STATUS status = sspi_.DecryptMessage(&context_, &desc, 0, nullptr);
         if (status == SEC_E_INCOMPLETE_MESSAGE) return;
         if (status != SEC_E_OK && status != SEC_I_RENEGOTIATE && status != SEC_I_CONTEXT_EXPIRED)
             Fail(status);
@@ -260,7 +270,7 @@ std::string SchannelSession::Encrypt(std::string_view plaintext) {
             {0, SECBUFFER_EMPTY, nullptr},
         };
         SecBufferDesc desc{SECBUFFER_VERSION, 4, buffers};
-        const SECURITY_STATUS status = Security().sspi->EncryptMessage(&context_, 0, &desc, 0);
+        const SECURITY_STATUS status = sspi_.EncryptMessage(&context_, 0, &desc, 0);
         if (status != SEC_E_OK) Fail(status);
         // The trailer may come out shorter than the room it was given.
         record.resize(buffers[0].cbBuffer + buffers[1].cbBuffer + buffers[2].cbBuffer);
@@ -273,8 +283,8 @@ std::string SchannelSession::Encrypt(std::string_view plaintext) {
 std::vector<std::string> SchannelSession::CertificateProblems() const {
     PCCERT_CONTEXT certificate = nullptr;
     auto* context = const_cast<CtxtHandle*>(&context_);
-    if (Security().sspi->QueryContextAttributesW(context, SECPKG_ATTR_REMOTE_CERT_CONTEXT,
-                                                 &certificate) != SEC_E_OK ||
+    if (sspi_.QueryContextAttributesW(context, SECPKG_ATTR_REMOTE_CERT_CONTEXT, &certificate) !=
+            SEC_E_OK ||
         !certificate) {
         return {"The server sent no certificate"};
     }

@@ -34,8 +34,13 @@ public:
     // Whether Schannel and the certificate functions can be loaded; the first call loads them.
     static bool Available();
 
+    // Schannel's function table once loaded; null when it cannot be.
+    static const SecurityFunctionTableW* Schannel();
+
     // `host` (UTF-8) is the name the server's certificate must carry; it goes out as SNI too.
-    explicit SchannelSession(const std::string& host);
+    // The session calls `functions`, Schannel's own unless a test scripts what they return.
+    explicit SchannelSession(const std::string& host,
+                             const SecurityFunctionTableW* functions = Schannel());
     ~SchannelSession();
     SchannelSession(const SchannelSession&) = delete;
     SchannelSession& operator=(const SchannelSession&) = delete;
@@ -52,6 +57,7 @@ private:
     void Handshake(Progress& progress);
     void Decrypt(Progress& progress);
 
+    const SecurityFunctionTableW& sspi_;
     std::wstring host_;
     CredHandle credentials_{};
     CtxtHandle context_{};

@@ -49,7 +49,6 @@ struct WinsockHttp::Lookup {
     std::mutex mutex;
     HWND window = nullptr;  // nullptr once let go
     std::vector<sockaddr_storage> found;
-    int error = 0;
 };
 
 WinsockHttp::WinsockHttp() {
@@ -163,25 +162,29 @@ void WinsockHttp::StartLookup(const std::string& host) {
         PostMessageW(window_, kLookedUp, 0, 0);
         return;
     }
-    std::thread([lookup, name = WideFromUtf8(host)] {
-        ADDRINFOW hints{};
-        hints.ai_family = AF_UNSPEC;
-        hints.ai_socktype = SOCK_STREAM;
-        hints.ai_protocol = IPPROTO_TCP;
-        ADDRINFOW* list = nullptr;
-        const int error = GetAddrInfoW(name.c_str(), nullptr, &hints, &list);
-        std::vector<sockaddr_storage> found;
-        for (ADDRINFOW* entry = list; entry; entry = entry->ai_next) {
-            sockaddr_storage address{};
-            memcpy(&address, entry->ai_addr, entry->ai_addrlen);
-            found.push_back(address);
-        }
-        if (list) FreeAddrInfoW(list);
+    std::thread([lookup, resolve = Resolve, name = WideFromUtf8(host)] {
+        std::vector<sockaddr_storage> found = resolve(name);
         std::lock_guard lock(lookup->mutex);
         lookup->found = std::move(found);
-        lookup->error = error;
         if (lookup->window) PostMessageW(lookup->window, kLookedUp, 0, 0);
     }).detach();
+}
+
+std::vector<sockaddr_storage> WinsockHttp::ResolveName(const std::wstring& name) {
+    ADDRINFOW hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_protocol = IPPROTO_TCP;
+    ADDRINFOW* list = nullptr;
+    std::vector<sockaddr_storage> found;
+    if (GetAddrInfoW(name.c_str(), nullptr, &hints, &list) != 0) return found;
+    for (ADDRINFOW* entry = list; entry; entry = entry->ai_next) {
+        sockaddr_storage address{};
+        memcpy(&address, entry->ai_addr, entry->ai_addrlen);
+        found.push_back(address);
+    }
+    FreeAddrInfoW(list);
+    return found;
 }
 
 void WinsockHttp::ConnectTo(std::size_t address, std::uint16_t port) {
@@ -303,8 +306,13 @@ void WinsockHttp::DropConnection() {
     outgoing_.clear();
     connecting_ = false;
     // Events of the closed socket may still be queued; they name a socket that is gone.
+    // A quit comes out of PeekMessageW whatever the filter: it is the program's, and goes back.
     MSG stale;
     while (PeekMessageW(&stale, window_, kSocketEvent, kSocketEvent, PM_REMOVE)) {
+        if (stale.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(stale.wParam));
+            break;
+        }
     }
 }
 
@@ -340,55 +348,61 @@ void WinsockHttp::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (over_) return;
     if (message == kLookedUp) {
         if (!lookup_) return;
-        int error = 0;
         {
             std::lock_guard lock(lookup_->mutex);
             addresses_ = std::move(lookup_->found);
-            error = lookup_->error;
         }
         lookup_.reset();
         // A name that is not found gives no address, which the core reports.
-        (void)error;
         fetch_.lookedUp(addresses_.size());
     } else if (message == WM_TIMER && wParam == kDeadlineTimer) {
         DeadlineTimer();
     } else if (message == kSocketEvent) {
         if (static_cast<SOCKET>(wParam) != socket_) return;
+        const int event = WSAGETSELECTEVENT(lParam);
         const int error = WSAGETSELECTERROR(lParam);
-        switch (WSAGETSELECTEVENT(lParam)) {
-            case FD_CONNECT:
-                connecting_ = false;
-                fetch_.connectResult(error);
-                break;
-            case FD_WRITE:
-                if (error)
-                    fetch_.socketError(error);
-                else if (tls_)
-                    Flush();
-                else if (!connecting_)
-                    fetch_.readyToSend();
-                break;
-            case FD_READ:
-                if (error)
-                    fetch_.socketError(error);
-                else if (Receive() == 0)
-                    fetch_.peerClosed();
-                break;
-            case FD_CLOSE:
-                if (error) {
-                    fetch_.socketError(error);
-                    break;
-                }
-                // Whatever is still buffered comes before the end.
-                while (Receive() > 0) {
-                }
-                fetch_.peerClosed();
-                break;
-            default:
-                break;
-        }
+        if (!EventOrder) return OnSocketEvent(event, error);
+        return EventOrder(event, error,
+                          [this](int next, int nextError) { OnSocketEvent(next, nextError); });
     } else {
         return;
+    }
+    Pump();
+}
+
+void WinsockHttp::OnSocketEvent(int event, int error) {
+    if (over_ || socket_ == INVALID_SOCKET) return;
+    switch (event) {
+        case FD_CONNECT:
+            connecting_ = false;
+            fetch_.connectResult(error);
+            break;
+        case FD_WRITE:
+            if (error)
+                fetch_.socketError(error);
+            else if (tls_)
+                Flush();
+            else if (!connecting_)
+                fetch_.readyToSend();
+            break;
+        case FD_READ:
+            if (error)
+                fetch_.socketError(error);
+            else if (Receive() == 0)
+                fetch_.peerClosed();
+            break;
+        case FD_CLOSE:
+            if (error) {
+                fetch_.socketError(error);
+                break;
+            }
+            // Whatever is still buffered comes before the end.
+            while (Receive() > 0) {
+            }
+            fetch_.peerClosed();
+            break;
+        default:
+            break;
     }
     Pump();
 }

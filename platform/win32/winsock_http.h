@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,11 +38,26 @@ public:
     bool Busy() const noexcept { return fetch_.busy(); }
     int Status() const noexcept { return status_; }
 
+    // The addresses a name stands for, in the order they are tried; none when it stands for
+    // none. It runs on the lookup thread; an address written as such never reaches it.
+    using Resolver = std::function<std::vector<sockaddr_storage>(const std::wstring& name)>;
+    Resolver Resolve = ResolveName;
+
+    // Every socket event (FD_READ and the like, with its error) passes here on its way to the
+    // steps, which `take` runs; unset, each is taken as Winsock posts it. A test puts events
+    // in orders that Windows may use and Wine never does, such as FD_CLOSE with data waiting.
+    using TakeEvent = std::function<void(int event, int error)>;
+    std::function<void(int event, int error, const TakeEvent& take)> EventOrder;
+
+    // Windows' resolver, for TCP.
+    static std::vector<sockaddr_storage> ResolveName(const std::wstring& name);
+
 private:
     struct Lookup;
 
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnSocketEvent(int event, int error);
     void Pump() noexcept;
     void Perform(HttpFetch::Action& action);
     void StartLookup(const std::string& host);

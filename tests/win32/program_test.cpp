@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/query/ladder_host.h"
+#include "wait_limit.h"
 
 namespace {
 
@@ -124,9 +125,9 @@ public:
     bool Started() const { return started_; }
     HANDLE Process() const { return info_.hProcess; }
 
-    // Its main window once it is shown with its controls in place, or null after 10 s.
+    // Its main window once it is shown with its controls in place, or null after kWaitMs.
     HWND ShownWindow() const {
-        for (int i = 0; i < 500; ++i) {
+        for (DWORD waited = 0; waited < kWaitMs; waited += 20) {
             HWND candidate = FindWindowW(L"TMainForm", L"Skorvik, версия 0.1");
             DWORD owner = 0;
             if (candidate) GetWindowThreadProcessId(candidate, &owner);
@@ -147,9 +148,10 @@ TEST(Program, ShowsItsWindowAndEndsWithZeroWhenClosed) {
     StartedProgram program;
     ASSERT_TRUE(program.Started()) << GetLastError();
     HWND window = program.ShownWindow();
-    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window, nullptr) << "Skorvik.exe showed no window within " << kWaitMs << " ms";
     PostMessageW(window, WM_CLOSE, 0, 0);
-    ASSERT_EQ(WaitForSingleObject(program.Process(), 10000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(program.Process(), kWaitMs), WAIT_OBJECT_0)
+        << "Skorvik.exe did not end within " << kWaitMs << " ms of its window's close";
     DWORD exitCode = 1;
     GetExitCodeProcess(program.Process(), &exitCode);
     EXPECT_EQ(exitCode, 0u);
@@ -178,7 +180,7 @@ TEST(Program, ClosingTheWindowDuringAQueryEndsTheProgramAtOnce) {
     StartedProgram program;
     ASSERT_TRUE(program.Started()) << GetLastError();
     HWND window = program.ShownWindow();
-    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window, nullptr) << "Skorvik.exe showed no window within " << kWaitMs << " ms";
     HWND button = FindWindowExW(window, nullptr, L"Button", L"Получить данные");
     ASSERT_NE(button, nullptr);
     PostMessageW(button, BM_CLICK, 0, 0);
@@ -187,8 +189,9 @@ TEST(Program, ClosingTheWindowDuringAQueryEndsTheProgramAtOnce) {
     fd_set ready;
     FD_ZERO(&ready);
     FD_SET(listener, &ready);
-    timeval wait{10, 0};
-    ASSERT_EQ(select(0, &ready, nullptr, nullptr, &wait), 1);
+    timeval wait{kWaitMs / 1000, 0};
+    ASSERT_EQ(select(0, &ready, nullptr, nullptr, &wait), 1)
+        << "Skorvik.exe did not connect to " << host << " within " << kWaitMs << " ms";
     SOCKET client = accept(listener, nullptr, nullptr);
     PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(WaitForSingleObject(program.Process(), 3000), WAIT_OBJECT_0)

@@ -12,6 +12,7 @@
 #include "platform/win32/text.h"
 #include "platform/win32/winsock_http.h"
 #include "sample_site_players.h"
+#include "wait_limit.h"
 #include "window_fixture.h"
 
 namespace {
@@ -35,8 +36,14 @@ std::vector<std::wstring> FieldsOf(const Player& player) {
 
 class SampleSiteTest : public WindowTest {
 protected:
+    SampleSiteTest() { http_.TimeOutMs = kQueryTimeOutMs; }
+
     void Query(MainForm& form) override {
-        RunLadderQuery(form, [this](const std::string& address) { return http_.Get(address); });
+        RunLadderQuery(form, [this](const std::string& address) {
+            asked_ = address;
+            if (overIpv6_) asked_.replace(0, kLoopback.size(), "http://[::1]");
+            return http_.Get(asked_);
+        });
     }
 
     // Types `text` with the radio button of its kind checked and starts the query with Enter in
@@ -45,6 +52,7 @@ protected:
         SendMessageW(Control(byUid ? "UIDRB" : "UserNameRB"), BM_CLICK, 0, 0);
         SetWindowTextW(Control("UserNameUIDEdit"), WideFromUtf8(text).c_str());
         MessageBoxCloser closer;
+        const WaitLimit limit("the query for \"" + text + "\" and its boxes");
         if (enter) {
             SetFocus(Control("UserNameUIDEdit"));
             PressKey(VK_RETURN);
@@ -67,7 +75,12 @@ protected:
         return FileBytes(SAMPLE_SITE "/pages/" + player.page);
     }
 
+    // The built-in ladder host is an address of 127.0.0.1, which the site also serves on ::1.
+    static constexpr std::string_view kLoopback = "http://127.0.0.1";
+
     WinsockHttp http_;
+    bool overIpv6_ = false;  // each query goes to the site at ::1 instead
+    std::string asked_;      // the address of the last GET
 };
 
 TEST_F(SampleSiteTest, EveryPlayerByNameAndByUid) {
@@ -87,13 +100,15 @@ TEST_F(SampleSiteTest, EveryPlayerByNameAndByUid) {
             EXPECT_TRUE(Body() == Page(player)) << "the line store holds the page as it came";
             EXPECT_EQ(Shown(), FieldsOf(player));
             if (player.serverError.empty()) {
-                EXPECT_TRUE(boxes.empty());
-                continue;
+                EXPECT_TRUE(boxes.empty()) << Utf8FromWide(boxes[0].text);
+            } else {
+                ASSERT_EQ(boxes.size(), 1u);
+                EXPECT_EQ(boxes[0].text, WideFromUtf8(player.serverError));
+                EXPECT_EQ(boxes[0].caption, title);
+                EXPECT_EQ(boxes[0].icon, nullptr);
             }
-            ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0].text, WideFromUtf8(player.serverError));
-            EXPECT_EQ(boxes[0].caption, title);
-            EXPECT_EQ(boxes[0].icon, nullptr);
+            // One query gone wrong is enough: the rest would each wait as long.
+            if (HasFailure()) return;
         }
     }
 }
@@ -127,6 +142,33 @@ TEST_F(SampleSiteTest, ADeadRedirectFailsTheConnectionAndKeepsThePreviousPlayer)
     EXPECT_EQ(boxes[0].icon, LoadIconW(nullptr, IDI_HAND));
     EXPECT_EQ(Shown(), FieldsOf(before));
     EXPECT_TRUE(Body() == Page(before)) << "the line store keeps the previous page";
+}
+
+TEST_F(SampleSiteTest, ThePlayerComesOverIpv6) {
+    const Player& player = sample_site::PlayerOnPage(Players(), "glimmerfang.html");
+    ASSERT_EQ(LadderHost().rfind("127.0.0.1:", 0), 0u) << LadderHost();
+    overIpv6_ = true;
+    EXPECT_TRUE(Ask(false, player.Name(), true).empty());
+    EXPECT_EQ(asked_.rfind("http://[::1]:", 0), 0u) << asked_;
+    EXPECT_EQ(Shown(), FieldsOf(player));
+}
+
+// Quitting while a page comes a byte a second abandons the query: what came so far is neither
+// parsed nor shown, and the quit stays for the program's own loop.
+TEST_F(SampleSiteTest, QuittingDuringASlowAnswerParsesAndShowsNothing) {
+    const Player& before = sample_site::PlayerOnPage(Players(), "glimmerfang.html");
+    ASSERT_TRUE(Ask(false, before.Name(), false).empty());
+    for (const char* label : kValueLabels) form_->SetCaption(label, L"stale");
+
+    SetTimer(nullptr, 0, 1000, [](HWND, UINT, UINT_PTR timer, DWORD) {
+        KillTimer(nullptr, timer);
+        PostQuitMessage(0);
+    });
+    EXPECT_TRUE(Ask(false, "Slowpoke", true).empty());
+    EXPECT_EQ(Shown(), std::vector<std::wstring>(std::size(kValueLabels), L"stale"));
+    EXPECT_TRUE(Body() == Page(before)) << "the line store keeps the previous page";
+    MSG quit;
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
 }  // namespace

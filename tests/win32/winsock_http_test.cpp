@@ -6,36 +6,49 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/error/exception.h"
 #include "platform/win32/application.h"
+#include "wait_limit.h"
 
 namespace {
 
-// A TCP socket bound to a free port of 127.0.0.1, which it tells through `port`.
-SOCKET BoundToLoopback(int& port) {
-    SOCKET bound = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(bound, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    int length = sizeof address;
+sockaddr_storage Loopback(int family) {
+    sockaddr_storage address{};
+    address.ss_family = static_cast<ADDRESS_FAMILY>(family);
+    if (family == AF_INET6)
+        reinterpret_cast<sockaddr_in6*>(&address)->sin6_addr = in6addr_loopback;
+    else
+        reinterpret_cast<sockaddr_in*>(&address)->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+// A TCP socket bound to a free port of the loopback address of `family`, which it tells through
+// `port`.
+SOCKET BoundToLoopback(int& port, int family = AF_INET) {
+    SOCKET bound = socket(family, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_storage address = Loopback(family);
+    int length = family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
+    bind(bound, reinterpret_cast<sockaddr*>(&address), length);
     getsockname(bound, reinterpret_cast<sockaddr*>(&address), &length);
-    port = ntohs(address.sin_port);
+    port = ntohs(family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&address)->sin6_port
+                                    : reinterpret_cast<sockaddr_in*>(&address)->sin_port);
     return bound;
 }
 
-// Accepts one connection on 127.0.0.1, reads the request, then sends `answer` in `pieces`,
-// waiting `delayMs` before each, and closes; with `silent` it sends nothing and closes only
-// when told to stop.
+// Accepts one connection on the loopback address of `family`, reads the request, then sends
+// `answer` in `pieces`, waiting `delayMs` before each, and closes; with `silent` it sends
+// nothing and closes only when told to stop. Every wait of its own ends within kWaitMs.
 class ScriptedServer {
 public:
     explicit ScriptedServer(std::string answer, int delayMs = 0, bool silent = false,
-                            int pieces = 1)
+                            int pieces = 1, int family = AF_INET)
         : answer_(std::move(answer)), delayMs_(delayMs), silent_(silent), pieces_(pieces) {
-        listener_ = BoundToLoopback(port_);
+        listener_ = BoundToLoopback(port_, family);
         listen(listener_, 1);
         thread_ = std::thread([this] { Serve(); });
     }
@@ -54,11 +67,24 @@ public:
     std::string Address(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
+    // Whether the server has sent all and closed, within kWaitMs.
+    bool WaitClosed() const {
+        for (DWORD waited = 0; !closed_ && waited < kWaitMs; waited += 10) Sleep(10);
+        return closed_;
+    }
 
 private:
     void Serve() {
+        fd_set ready;
+        FD_ZERO(&ready);
+        FD_SET(listener_, &ready);
+        timeval wait{kWaitMs / 1000, 0};
+        if (select(0, &ready, nullptr, nullptr, &wait) != 1) return;
         SOCKET client = accept(listener_, nullptr, nullptr);
         if (client == INVALID_SOCKET) return;
+        const DWORD readLimit = kWaitMs;
+        setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&readLimit),
+                   sizeof readLimit);
         char buffer[4096];
         while (request_.find("\r\n\r\n") == std::string::npos) {
             const int got = recv(client, buffer, sizeof buffer, 0);
@@ -77,6 +103,7 @@ private:
         }
         shutdown(client, SD_SEND);
         closesocket(client);
+        closed_ = true;
     }
 
     std::string answer_;
@@ -87,11 +114,29 @@ private:
     int port_ = 0;
     std::string request_;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> closed_{false};
     std::thread thread_;
 };
 
 class WinsockHttpTest : public testing::Test {
 protected:
+    WinsockHttpTest() { http_.TimeOutMs = kQueryTimeOutMs; }
+
+    std::string Get(const std::string& address) {
+        const WaitLimit limit("the GET of " + address);
+        return http_.Get(address);
+    }
+
+    // The Get's error message; empty when it returned.
+    std::string Failure(const std::string& address) {
+        try {
+            Get(address);
+        } catch (const ESockError& error) {
+            return error.Message();
+        }
+        return {};
+    }
+
     Application application_{"Skorvik v.0.1"};
     WinsockHttp http_;
 };
@@ -99,7 +144,7 @@ protected:
 TEST_F(WinsockHttpTest, GetSendsTheRequestLinesAndReturnsTheBodyUnchanged) {
     ScriptedServer server(
         "HTTP/1.0 404 Not Found\r\nContent-Type: text/html\r\n\r\nline\nCR LF\r\n\x01\xFF");
-    const std::string body = http_.Get(server.Address("/index.php?username=Foo"));
+    const std::string body = Get(server.Address("/index.php?username=Foo"));
     EXPECT_EQ(body, "line\nCR LF\r\n\x01\xFF");
     EXPECT_EQ(http_.Status(), 404);
     EXPECT_FALSE(http_.Busy());
@@ -112,12 +157,7 @@ TEST_F(WinsockHttpTest, GetSendsTheRequestLinesAndReturnsTheBodyUnchanged) {
 TEST_F(WinsockHttpTest, ARefusedConnectionIsConnectionFailed) {
     int port = 0;
     closesocket(BoundToLoopback(port));  // nothing listens there now
-    try {
-        http_.Get("http://127.0.0.1:" + std::to_string(port) + "/");
-        FAIL() << "no error";
-    } catch (const ESockError& error) {
-        EXPECT_EQ(error.Message(), "Connection Failed");
-    }
+    EXPECT_EQ(Failure("http://127.0.0.1:" + std::to_string(port) + "/"), "Connection Failed");
     EXPECT_FALSE(http_.Busy());
 }
 
@@ -141,7 +181,7 @@ TEST_F(WinsockHttpTest, TheWaitKeepsMessagesFlowingAndRefusesANestedGet) {
             nestedError = error.Message();
         }
     });
-    EXPECT_EQ(http_.Get(server.Address("/")), "first");
+    EXPECT_EQ(Get(server.Address("/")), "first");
     KillTimer(window, 7);
     DestroyWindow(window);
     EXPECT_GE(ticks, 5);
@@ -154,7 +194,7 @@ TEST_F(WinsockHttpTest, AnAnswerThatTricklesInLongerThanTheLimitArrivesWhole) {
     ScriptedServer server("HTTP/1.0 200 OK\r\n\r\n" + body, 150, false, 6);
     http_.TimeOutMs = 400;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(http_.Get(server.Address("/")), body);
+    EXPECT_EQ(Get(server.Address("/")), body);
     EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(800));
 }
 
@@ -162,9 +202,105 @@ TEST_F(WinsockHttpTest, ASilentServerRunsIntoTheTimeLimit) {
     ScriptedServer server("", 0, true);
     http_.TimeOutMs = 300;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_THROW(http_.Get(server.Address("/")), ESockError);
+    EXPECT_EQ(Failure(server.Address("/")),
+              "Timed out: the ladder site sent nothing for 0.3 seconds");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_FALSE(http_.Busy());
 }
+
+// The lookup thread tells of a name that stands for nothing at once, not at the time limit.
+TEST_F(WinsockHttpTest, ANameThatIsNotFoundIsNullRemoteAddress) {
+    EXPECT_EQ(Failure("http://no-such-host.invalid/"), "Null Remote Address");
+    EXPECT_FALSE(http_.Busy());
+}
+
+TEST_F(WinsockHttpTest, AnIpv6AddressReachesItsServer) {
+    ScriptedServer server("HTTP/1.0 200 OK\r\n\r\nover six", 0, false, 1, AF_INET6);
+    const std::string host = "[::1]:" + std::to_string(server.Port());
+    EXPECT_EQ(Get("http://" + host + "/v6"), "over six");
+    const std::string request = server.Request();
+    EXPECT_EQ(request.substr(0, request.find("\r\n")), "GET /v6 HTTP/1.0");
+    EXPECT_NE(request.find("\r\nHost: " + host + "\r\n"), std::string::npos) << request;
+}
+
+struct TwoAddressCase {
+    const char* name;
+    int first;  // the family of the address that nothing answers on; the server has the other
+    int second;
+};
+
+void PrintTo(const TwoAddressCase& c, std::ostream* os) { *os << c.name; }
+
+class WinsockHttpAddresses : public WinsockHttpTest,
+                             public testing::WithParamInterface<TwoAddressCase> {};
+
+// A name's addresses are tried in the resolver's order, each family with its own length, until
+// one answers.
+TEST_P(WinsockHttpAddresses, AHostWhoseFirstAddressRefusesIsReachedAtItsSecond) {
+    ScriptedServer server("HTTP/1.0 200 OK\r\n\r\nsecond", 0, false, 1, GetParam().second);
+    std::vector<std::wstring> asked;
+    const std::vector<sockaddr_storage> addresses = {Loopback(GetParam().first),
+                                                     Loopback(GetParam().second)};
+    http_.Resolve = [&asked, addresses](const std::wstring& name) {
+        asked.push_back(name);
+        return addresses;
+    };
+    EXPECT_EQ(Get("http://ladder.test:" + std::to_string(server.Port()) + "/"), "second");
+    EXPECT_EQ(asked, std::vector<std::wstring>{L"ladder.test"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, WinsockHttpAddresses,
+                         testing::Values(TwoAddressCase{"ipv6_then_ipv4", AF_INET6, AF_INET},
+                                         TwoAddressCase{"ipv4_then_ipv6", AF_INET, AF_INET6}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Socket events in orders that Windows may use and Wine never does, as the GET's steps take them.
+struct EventOrderCase {
+    const char* name;
+    // What reaches the steps for each event Winsock posts.
+    void (*order)(int event, int error, const WinsockHttp::TakeEvent& take,
+                  const ScriptedServer& server);
+    int pieces = 1;  // the answer comes in pieces 50 ms apart
+};
+
+void PrintTo(const EventOrderCase& c, std::ostream* os) { *os << c.name; }
+
+const EventOrderCase kEventOrders[] = {
+    // Windows may tell of the close while the data still waits, and of nothing else.
+    {"close_with_the_whole_answer_waiting",
+     [](int event, int error, const WinsockHttp::TakeEvent& take, const ScriptedServer& server) {
+         if (event != FD_READ) return take(event, error);
+         ASSERT_TRUE(server.WaitClosed());
+         Sleep(50);  // for the last bytes to cross loopback
+         take(FD_CLOSE, 0);
+     }},
+    // A read that an earlier read has emptied finds nothing.
+    {"read_with_nothing_waiting",
+     [](int event, int error, const WinsockHttp::TakeEvent& take, const ScriptedServer&) {
+         take(event, error);
+         if (event == FD_READ) take(FD_READ, 0);
+     },
+     3},
+};
+
+class WinsockHttpEventOrder : public WinsockHttpTest,
+                              public testing::WithParamInterface<EventOrderCase> {};
+
+// More than one read of the socket's chunk, so that a close must empty the socket in a loop; in
+// pieces smaller than one, so that a read can find the socket empty.
+TEST_P(WinsockHttpEventOrder, TheWholeAnswerArrives) {
+    const std::string body(150 * 1024, 'b');
+    const int pieces = GetParam().pieces;
+    ScriptedServer server("HTTP/1.0 200 OK\r\n\r\n" + body, pieces > 1 ? 50 : 0, false, pieces);
+    http_.EventOrder = [&server](int event, int error, const WinsockHttp::TakeEvent& take) {
+        GetParam().order(event, error, take, server);
+    };
+    const std::string got = Get(server.Address("/"));
+    EXPECT_TRUE(got == body) << got.size() << " bytes of " << body.size();
+    EXPECT_EQ(http_.Status(), 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, WinsockHttpEventOrder, testing::ValuesIn(kEventOrders),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

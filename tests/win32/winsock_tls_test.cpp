@@ -18,6 +18,7 @@
 #include "file_bytes.h"
 #include "platform/win32/application.h"
 #include "platform/win32/winsock_http.h"
+#include "wait_limit.h"
 
 namespace {
 
@@ -32,9 +33,10 @@ std::vector<std::string> Lines(const std::string& text) {
 
 std::vector<std::string> AccessLog() { return Lines(FileBytes(TLS_RUN "/access.log")); }
 
-// The requests nginx logged since `before` lines, once at least `expected` of them are there.
+// The requests nginx logged since `before` lines, once at least `expected` of them are there;
+// nginx logs a request as its answer goes, so a line that has not come in 2 s never will.
 std::vector<std::string> NewRequests(std::size_t before, std::size_t expected) {
-    for (int i = 0; i < 500 && AccessLog().size() < before + expected; ++i) Sleep(10);
+    for (int i = 0; i < 200 && AccessLog().size() < before + expected; ++i) Sleep(10);
     Sleep(50);  // room for a request that should not have come
     std::vector<std::string> log = AccessLog();
     return std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(before), log.end());
@@ -86,9 +88,10 @@ struct Outcome {
 Outcome Fetch(const std::string& path) {
     Application application("Skorvik v.0.1");
     WinsockHttp http;
-    http.TimeOutMs = 10'000;
+    http.TimeOutMs = kQueryTimeOutMs;
     Outcome out;
     try {
+        const WaitLimit limit("the GET of " + path);
         out.body = http.Get(kPlain + path);
     } catch (const ESockError& error) {
         out.error = error.Message();
@@ -138,21 +141,17 @@ TEST(WinsockTls, TheRequestOverTlsHasTheSameLines) {
 struct RefusedCase {
     const char* name;
     const char* path;
-    const char* message;     // how the error begins
-    const char* reason;      // and what it names
+    const char* error;       // the whole message, each reason once
     std::size_t logged = 1;  // lines nginx logs: the redirect, and a TLS hello a plain server read
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
-constexpr char kRefusedCertificate[] = "The ladder site's certificate was refused: ";
-
 // No request reaches any server after the redirect, over TLS or in the clear.
 void ExpectRefused(const RefusedCase& c) {
     const std::size_t before = AccessLog().size();
     const Outcome out = Fetch(c.path);
-    EXPECT_EQ(out.error.rfind(c.message, 0), 0u) << out.error;
-    EXPECT_NE(out.error.find(c.reason), std::string::npos) << out.error;
+    EXPECT_EQ(out.error, c.error);
     EXPECT_EQ(out.body, "");
     const std::vector<std::string> requests = NewRequests(before, c.logged);
     ASSERT_EQ(requests.size(), c.logged);
@@ -163,13 +162,16 @@ void ExpectRefused(const RefusedCase& c) {
 
 // The test authority trusted, every other flaw still refuses the certificate.
 const RefusedCase kRefused[] = {
-    {"unknown_authority_sent_along", "/stranger", kRefusedCertificate,
+    {"unknown_authority_sent_along", "/stranger",
+     "The ladder site's certificate was refused: The root certificate of the certificate chain is "
      "self-signed, and untrusted"},
-    {"certificate_for_another_host_name", "/wrong-name", kRefusedCertificate,
-     "host name did not match"},
-    {"certificate_past_its_end_date", "/expired", kRefusedCertificate, "certificate has expired"},
+    {"certificate_for_another_host_name", "/wrong-name",
+     "The ladder site's certificate was refused: The host name did not match any of the valid "
+     "hosts for this certificate"},
+    {"certificate_past_its_end_date", "/expired",
+     "The ladder site's certificate was refused: The certificate has expired or is not yet valid"},
     {"https_port_that_speaks_plain_http", "/not-tls",
-     "The secure connection to the ladder site failed: ", "", 2},
+     "The secure connection to the ladder site failed: it was closed", 2},
 };
 
 class WinsockTlsRefused : public testing::TestWithParam<RefusedCase> {};
@@ -185,8 +187,10 @@ INSTANTIATE_TEST_SUITE_P(Certificates, WinsockTlsRefused, testing::ValuesIn(kRef
 // Wine's chain engine keeps the roots it read first, so this runs in a process of its own that
 // never trusted the test authority (tests/win32/CMakeLists.txt).
 TEST(WinsockTlsUntrusted, AnAuthorityOutsideTheStoreWhoseCertificateIsNotSentIsRefused) {
-    ExpectRefused({"unknown_authority_without_its_certificate", "/index.php?username=Glimmerfang",
-                   kRefusedCertificate, "issuer certificate"});
+    ExpectRefused(
+        {"unknown_authority_without_its_certificate", "/index.php?username=Glimmerfang",
+         "The ladder site's certificate was refused: The issuer certificate of a locally looked "
+         "up certificate could not be found"});
 }
 
 }  // namespace
