@@ -292,9 +292,9 @@ TEST_P(WinsockHttpEventOrder, TheWholeAnswerArrives) {
     const std::string body(150 * 1024, 'b');
     const int pieces = GetParam().pieces;
     ScriptedServer server("HTTP/1.0 200 OK\r\n\r\n" + body, pieces > 1 ? 50 : 0, false, pieces);
-    http_.EventOrder = [&server](int event, int error, const WinsockHttp::TakeEvent& take) {
+    http_.SetEventOrder([&server](int event, int error, const WinsockHttp::TakeEvent& take) {
         GetParam().order(event, error, take, server);
-    };
+    });
     const std::string got = Get(server.Address("/"));
     EXPECT_TRUE(got == body) << got.size() << " bytes of " << body.size();
     EXPECT_EQ(http_.Status(), 200);
