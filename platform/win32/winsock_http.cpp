@@ -8,8 +8,6 @@
 
 namespace {
 
-using Kind = HttpFetch::Action::Kind;
-
 constexpr wchar_t kWindowClass[] = L"SkorvikSocketWindow";
 constexpr UINT kSocketEvent = WM_APP + 1;
 constexpr UINT kLookedUp = WM_APP + 2;
@@ -18,7 +16,7 @@ constexpr UINT_PTR kDeadlineTimer = 1;
 }  // namespace
 
 WinsockHttp::WinsockHttp()
-    : connection_(fetch_, [this](SOCKET socket) {
+    : WinsockExchange([this](SOCKET socket) {
           // Makes the socket non-blocking; its events come to the hidden window.
           WSAAsyncSelect(socket, window_, kSocketEvent, FD_CONNECT | FD_READ | FD_WRITE | FD_CLOSE);
       }) {
@@ -41,73 +39,29 @@ WinsockHttp::WinsockHttp()
 }
 
 WinsockHttp::~WinsockHttp() {
-    DropConnection();
-    lookup_.reset();
+    LetGo();
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     DestroyWindow(window_);
     WSACleanup();
 }
 
 std::string WinsockHttp::Get(const std::string& address) {
-    fetch_.start(address, {TimeOutMs, MaxBodySize});
-    over_ = false;
-    failure_ = nullptr;
-    kept_ = {};
-    Pump();
+    Begin(address);
     Application& application = Application::Instance();
-    while (!over_) {
+    while (!Over()) {
         if (!application.ProcessMessages()) {
             // The program is quitting: what came so far must not pass for the whole answer.
             fetch_.abort();
             Pump();
             break;
         }
-        if (!over_) WaitMessage();
+        if (!Over()) WaitMessage();
     }
-    DropConnection();
-    fetch_.idle();
-    status_ = kept_.status;
-    if (failure_) std::rethrow_exception(failure_);
-    return kept_.body ? *kept_.body : std::string();
+    return Result();
 }
 
-void WinsockHttp::Pump() noexcept {
-    while (!over_) {
-        std::optional<HttpFetch::Action> action = fetch_.next();
-        if (!action) return;
-        try {
-            Perform(*action);
-        } catch (...) {
-            fetch_.raise(std::current_exception());
-        }
-    }
-}
-
-void WinsockHttp::Perform(HttpFetch::Action& action) {
-    if (connection_.Perform(action)) return;
-    switch (action.kind) {
-        case Kind::LookUp:
-            lookup_ = std::make_unique<NameLookup>(action.host, Resolve, [window = window_] {
-                PostMessageW(window, kLookedUp, 0, 0);
-            });
-            return;
-        case Kind::Close:
-            DropConnection();
-            lookup_.reset();
-            return;
-        case Kind::RestartDeadline:
-            return RestartDeadline(action.ms);
-        case Kind::Keep:
-            kept_ = std::move(action.answer);
-            return;
-        case Kind::Finished:
-            return End();
-        case Kind::Failed:
-            failure_ = std::move(action.failure);
-            return End();
-        default:
-            return;
-    }
+std::function<void()> WinsockHttp::LookupSignal() {
+    return [window = window_] { PostMessageW(window, kLookedUp, 0, 0); };
 }
 
 void WinsockHttp::DropConnection() {
@@ -146,20 +100,15 @@ void WinsockHttp::DeadlineTimer() {
     fetch_.deadlinePassed();
 }
 
-void WinsockHttp::End() {
-    over_ = true;
+void WinsockHttp::StopDeadline() {
     KillTimer(window_, kDeadlineTimer);
     timerSet_ = false;
 }
 
 void WinsockHttp::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (over_) return;
+    if (Over()) return;
     if (message == kLookedUp) {
-        if (!lookup_) return;
-        connection_.SetAddresses(lookup_->Take());
-        lookup_.reset();
-        // A name that is not found gives no address, which the core reports.
-        fetch_.lookedUp(connection_.AddressCount());
+        LookedUp();
     } else if (message == WM_TIMER && wParam == kDeadlineTimer) {
         DeadlineTimer();
     } else if (message == kSocketEvent) {
