@@ -13,9 +13,8 @@
 #include <vector>
 
 #include "core/error/exception.h"
-#include "platform/win32/application.h"
-#include "platform/win32/socket_loop_http.h"
 #include "wait_limit.h"
+#include "winsock_gets.h"
 
 namespace {
 
@@ -120,20 +119,6 @@ private:
     std::thread thread_;
 };
 
-// The window's GET waits in the application's message loop.
-struct WindowDriver {
-    Application application{"Skorvik v.0.1"};
-    WinsockHttp http;
-};
-
-// The console program's GET waits on its own events; `interrupt` stands for Ctrl+C's.
-struct LoopDriver {
-    LoopDriver() : interrupt(CreateEventW(nullptr, TRUE, FALSE, nullptr)), http(interrupt) {}
-    ~LoopDriver() { CloseHandle(interrupt); }
-    HANDLE interrupt;
-    SocketLoopHttp http;
-};
-
 template <class Driver>
 class WinsockGet : public testing::Test {
 protected:
@@ -158,7 +143,7 @@ protected:
     decltype(driver_.http)& http_ = driver_.http;
 };
 
-using Drivers = testing::Types<WindowDriver, LoopDriver>;
+using Drivers = testing::Types<WindowGet, LoopGet>;
 TYPED_TEST_SUITE(WinsockGet, Drivers);
 
 TYPED_TEST(WinsockGet, GetSendsTheRequestLinesAndReturnsTheBodyUnchanged) {
@@ -287,7 +272,7 @@ TYPED_TEST(WinsockGet, TheWholeAnswerArrivesWhateverTheOrderOfEvents) {
 // A timer of the window keeps ticking while the GET waits, and a second GET from a handler
 // run inside that wait is refused without disturbing the first.
 TEST(WinsockHttpWindow, TheWaitKeepsMessagesFlowingAndRefusesANestedGet) {
-    WindowDriver driver;
+    WindowGet driver;
     driver.http.TimeOutMs = kQueryTimeOutMs;
     ScriptedServer server("HTTP/1.0 200 OK\r\n\r\nfirst", 400);
     HWND window =
@@ -326,7 +311,7 @@ TEST(SocketLoopHttpInterrupt, AbandonsTheGetInTheStepItWaitsIn) {
     } cases[] = {{"before", false, -1}, {"lookup", true, 100}, {"answer", false, 100}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        LoopDriver driver;
+        LoopGet driver;
         driver.http.Resolve = [](const std::wstring&) {
             Sleep(20000);
             return std::vector<sockaddr_storage>{};
