@@ -1,5 +1,7 @@
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 // All of standard input. From a file or a pipe, its bytes as they are: nothing stops at 0x1A
@@ -7,3 +9,7 @@
 // page, each line ending in LF) up to a line that starts with Ctrl+Z. Throws EAbort when Ctrl+C
 // ends the wait (ctrl_c::Install() must have run), Exception when it cannot be read.
 std::string ReadStandardInput();
+
+// The rest of `input` (a file or a pipe, named `name` in the message), bytes as they are.
+// Throws as ReadStandardInput() does.
+std::string ReadToEnd(HANDLE input, const std::string& name);
