@@ -250,16 +250,16 @@ class CliInterruptTest : public testing::TestWithParam<InterruptCase> {};
 TEST_P(CliInterruptTest, CtrlCEndsAtOnceKeepingWhatWasPrinted) {
     QProcess cli;
     cli.start(CliPath(), GetParam().arguments + QStringList{"--json"});
-    ASSERT_TRUE(cli.waitForStarted(10'000));
+    ASSERT_TRUE(cli.waitForStarted(5'000)) << "skorvik-cli did not start";
     QByteArray out;
-    while (!out.contains('\n') && cli.waitForReadyRead(10'000)) out += cli.readAllStandardOutput();
-    ASSERT_TRUE(out.contains('\n')) << "no first record";
+    while (!out.contains('\n') && cli.waitForReadyRead(5'000)) out += cli.readAllStandardOutput();
+    ASSERT_TRUE(out.contains('\n')) << "no first record within 5 s";
     // Let the next query get under way: a Ctrl+C that lands between two queries ends the batch
     // without abandoning an exchange, which is not what the row is about.
     QThread::msleep(500);
     kill(static_cast<pid_t>(cli.processId()), SIGINT);
     // A bound far below the wait it ends, not a speed.
-    ASSERT_TRUE(cli.waitForFinished(10'000)) << "still running after Ctrl+C";
+    ASSERT_TRUE(cli.waitForFinished(5'000)) << "still running 5 s after Ctrl+C";
     out += cli.readAllStandardOutput();
     EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(cli.exitCode(), 130);
@@ -300,7 +300,8 @@ QByteArray StandardError(const QStringList& arguments, bool terminal, QByteArray
         cli.setStandardErrorFile(QString::fromLocal8Bit(ttyname(slave)));
     }
     cli.start(CliPath(), arguments);
-    EXPECT_TRUE(cli.waitForFinished(60'000));
+    // Milliseconds on loopback, seconds with a delay.
+    EXPECT_TRUE(cli.waitForFinished(5'000)) << "skorvik-cli did not end within 5 s";
     EXPECT_EQ(cli.exitCode(), exitCode);
     out = cli.readAllStandardOutput();
     if (!terminal) return cli.readAllStandardError();

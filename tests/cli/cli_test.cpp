@@ -185,7 +185,7 @@ TEST(CliTest, CtrlCWhileAListIsTypedOnATerminalEndsWith130) {
         EXPECT_EQ(write(terminal, text, strlen(text)), static_cast<ssize_t>(strlen(text)));
     };
     // The keys go in once the program listens for Ctrl+C, as a person types after it started.
-    for (QDeadlineTimer deadline(10'000); !Catches(child, SIGINT) && !deadline.hasExpired();)
+    for (QDeadlineTimer deadline(5'000); !Catches(child, SIGINT) && !deadline.hasExpired();)
         usleep(10'000);
     usleep(200'000);
     type("Glimmerfang\n");
@@ -196,7 +196,7 @@ TEST(CliTest, CtrlCWhileAListIsTypedOnATerminalEndsWith130) {
     int status = 0;
     pid_t ended = 0;
     // A bound far beyond an immediate end, not a speed: without it the run waits for ever.
-    for (QDeadlineTimer deadline(10'000); ended == 0 && !deadline.hasExpired(); usleep(10'000))
+    for (QDeadlineTimer deadline(5'000); ended == 0 && !deadline.hasExpired(); usleep(10'000))
         ended = waitpid(child, &status, WNOHANG);
     if (ended == 0) {
         kill(child, SIGKILL);

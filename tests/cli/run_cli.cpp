@@ -1,34 +1,58 @@
 #include "run_cli.h"
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QProcess>
 #include <QThread>
 
-CliRun RunCli(const QStringList& arguments, const QByteArray& input) {
-    QProcess process;
+namespace {
+
+// A query on loopback takes milliseconds; a hung program fails its test after this, not after
+// the suite's time limit.
+constexpr int kWaitMs = 5'000;
+
+QString Described(const QStringList& arguments) {
+    return QStringLiteral("skorvik-cli ") + arguments.join(u' ');
+}
+
+void Start(QProcess& process, const QStringList& arguments) {
     process.start(CliPath(), arguments);
-    process.waitForStarted(10'000);
-    process.write(input);
+    if (!process.waitForStarted(kWaitMs))
+        ADD_FAILURE() << Described(arguments).toStdString() << " did not start";
+}
+
+CliRun Finished(QProcess& process, const QStringList& arguments) {
     process.closeWriteChannel();
-    if (!process.waitForFinished(60'000)) process.kill();
+    if (!process.waitForFinished(kWaitMs)) {
+        ADD_FAILURE() << Described(arguments).toStdString() << " did not end within "
+                      << kWaitMs / 1000 << " s";
+        process.kill();
+        process.waitForFinished(kWaitMs);
+    }
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
+}  // namespace
+
+CliRun RunCli(const QStringList& arguments, const QByteArray& input) {
+    QProcess process;
+    Start(process, arguments);
+    process.write(input);
+    return Finished(process, arguments);
+}
+
 CliRun RunCliInPieces(const QStringList& arguments, const QList<QByteArray>& pieces) {
     QProcess process;
-    process.start(CliPath(), arguments);
-    process.waitForStarted(10'000);
+    Start(process, arguments);
     for (const QByteArray& piece : pieces) {
         process.write(piece);
-        while (process.bytesToWrite() > 0 && process.waitForBytesWritten(10'000)) {
+        while (process.bytesToWrite() > 0 && process.waitForBytesWritten(kWaitMs)) {
         }
         QThread::msleep(200);
     }
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60'000)) process.kill();
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
+    return Finished(process, arguments);
 }
 
 QString CliPath() { return QStringLiteral(SKORVIK_CLI); }

@@ -1,0 +1,99 @@
+#include "core/cli/batch.h"
+
+#include "core/cli/failures.h"
+#include "core/cli/progress.h"
+#include "core/cli/records.h"
+#include "core/error/exception.h"
+#include "core/query/ladder_address.h"
+#include "core/query/ladder_host.h"
+#include "core/query/profile_parser.h"
+#include "core/query/response_lines.h"
+
+namespace {
+
+// One query's record; EAbort (Ctrl+C) goes on to the caller, any other failure is recorded.
+QueryRecord Run(const Query& query, CliSystem& system) {
+    QueryRecord record{query, {}, {}, {}};
+    try {
+        ResponseLines lines;
+        if (query.kind == QueryKind::Page) {
+            // The lines keep the input, and with it a mapped file's mapping, as long as they
+            // refer to it.
+            const InputBytes page = ReadInput(system.input, query.text);
+            lines.SetText(page.owner, page.bytes);
+        } else {
+            const QueryMode mode =
+                query.kind == QueryKind::Name ? QueryMode::ByName : QueryMode::ByUid;
+            const LadderAnswer answer =
+                system.ladder.Get(RequestAddress(mode, query.text, LadderHost()));
+            lines.SetText(answer.body);
+            record.status = answer.status;
+        }
+        record.cuts = ParseProfilePage(lines);
+    } catch (const EAbort&) {
+        throw;
+    } catch (...) {
+        record.error = CurrentErrorText();
+    }
+    return record;
+}
+
+std::string Formatted(Format format, const QueryRecord& record, bool first) {
+    switch (format) {
+        case Format::JsonLines:
+            return RecordAsJson(record);
+        case Format::Csv:
+            return RecordAsCsv(record);
+        case Format::Text:
+            break;
+    }
+    return (first ? "" : "\n") + RecordAsText(record);
+}
+
+// The wait before query `number`. The progress line counts the seconds left, so that a batch
+// that paces itself does not look hung.
+void WaitBefore(std::size_t number, std::size_t count, const Query& next, std::int64_t ms,
+                Progress& progress, Waiting& waiting) {
+    if (!progress.On()) {
+        waiting.Wait(ms);
+        return;
+    }
+    const std::int64_t deadline = waiting.NowMs() + ms;
+    for (std::int64_t left; (left = deadline - waiting.NowMs()) > 0 && !waiting.Interrupted();) {
+        progress.Show(
+            number, count,
+            "waiting " + std::to_string((left + 999) / 1000) + " s, then " + Described(next));
+        // Until the next whole second left.
+        waiting.Wait(left % 1000 == 0 ? 1000 : left % 1000);
+    }
+}
+
+}  // namespace
+
+int RunBatch(const Batch& batch, CliSystem& system) {
+    Console& console = system.console;
+    Progress progress(!batch.quiet && batch.queries.size() > 1, console);
+    if (batch.format == Format::Csv) console.Out(CsvHeader());
+    bool failed = false;
+    bool missing = false;
+    const std::size_t count = batch.queries.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Query& query = batch.queries[i];
+        if (i > 0 && batch.delayMs > 0 && !system.waiting.Interrupted())
+            WaitBefore(i + 1, count, query, batch.delayMs, progress, system.waiting);
+        if (system.waiting.Interrupted()) return kExitInterrupted;
+        progress.Show(i + 1, count, Described(query));
+        QueryRecord record;
+        try {
+            record = Run(query, system);
+        } catch (const EAbort&) {
+            return kExitInterrupted;
+        }
+        progress.Clear();
+        console.Out(Formatted(batch.format, record, i == 0));
+        if (record.error && !batch.quiet) TellFailure(console, Described(query), *record.error);
+        failed = failed || record.error;
+        missing = missing || !record.HoldsProfile();
+    }
+    return failed ? kExitFailed : missing ? kExitNoProfile : kExitOk;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The program's options, in the order its help lists them.
+enum class Option { Name, Uid, Page, NamesFrom, UidsFrom, Delay, Json, Csv, Quiet, Help, Version };
+
+// One option as it stood on the command line, with its value if it takes one.
+struct Given {
+    Option option;
+    std::string value;
+};
+
+// What the command line says. Long options are "--name VALUE" or "--name=VALUE"; the short
+// ones ("-h", "-v") may be run together ("-hv"); a lone "-" is an argument; after "--"
+// everything is. Parsing goes on past a mistake, so that `problem` tells the right one: a
+// missing or unexpected value when there was one (the last), else the unknown options.
+struct CommandLine {
+    std::vector<Given> options;  // in command-line order
+    std::vector<std::string> arguments;
+    std::string problem;  // empty when the command line is well formed
+
+    bool Has(Option option) const;
+    // The values of `option` in order; Last the one that counts for an option given once.
+    std::vector<std::string> Values(Option option) const;
+    std::optional<std::string> Last(Option option) const;
+};
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The options' help as usage errors and --help print it: the usage line, what the program
+// does (for the ladder site `host`) and each option.
+std::string OptionsHelp(std::string_view program, std::string_view host);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/cli/queries.h"
+#include "core/query/profile_parser.h"
+
+// What one query brought.
+struct QueryRecord {
+    Query query;
+    std::optional<int> status;         // the final HTTP status; none for a saved page
+    std::optional<ProfileCuts> cuts;   // none when the query failed
+    std::optional<std::string> error;  // why it failed, as the window's error box says it
+
+    // A page whose UID cut is empty holds no player: none of that name, or a changed layout.
+    bool HoldsProfile() const { return cuts && !(*cuts)[ProfileField::Uid].empty(); }
+};
+
+// The window's captions and values, one field a line, the site's crash line first if any; the
+// message alone for a failed query.
+std::string RecordAsText(const QueryRecord& record);
+
+// One JSON object on one line: the query, the nine fields decoded from Windows-1251,
+// server_error, status, profile and error.
+std::string RecordAsJson(const QueryRecord& record);
+
+// RFC 4180 rows, CR LF ended: the header names the JSON keys, the query as its kind and text.
+std::string CsvHeader();
+std::string RecordAsCsv(const QueryRecord& record);

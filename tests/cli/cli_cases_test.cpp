@@ -1,0 +1,334 @@
+// The command line's whole behaviour as a table: every invocation in cases/cases.txt is run
+// against the program it is given, and its standard output, standard error and exit status
+// must equal the files in cases/expected byte for byte. The program comes from the command
+// line (a path and an optional wrapper command, such as an emulator), so that any build of
+// skorvik-cli can be held to the same table.
+//
+//   cli_cases_test --program PATH [--wrapper "CMD ARGS"] --cases DIR --pages DIR --host HOST
+//                  --version VERSION [--capture]
+//
+// With --capture it writes what the program printed into DIR/expected instead of comparing,
+// which is how the table's expectations are made from a build whose behaviour is the reference.
+// Expected files and arguments carry placeholders for what differs between builds and trees:
+// @PROGRAM@ (the program's name), @HOST@ (the ladder host), @VERSION@, @PAGES@ (the sample
+// site's pages) and @CASES@ (the table's own folder).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A correct run ends within milliseconds; this only keeps a hung program from holding the suite.
+constexpr auto kRunLimit = std::chrono::seconds(5);
+
+struct Settings {
+    std::string program;
+    std::vector<std::string> wrapper;
+    std::string cases;
+    std::string pages;
+    std::string host;
+    std::string version;
+    bool capture = false;
+};
+
+Settings settings;
+
+struct Case {
+    std::string name;
+    int status = 0;
+    std::string input;
+    std::vector<std::string> arguments;
+};
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw std::runtime_error("cannot read " + path);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary);
+    file << bytes;
+    if (!file) throw std::runtime_error("cannot write " + path);
+}
+
+std::string ReplacedAll(std::string text, const std::string& from, const std::string& to) {
+    if (from.empty()) return text;
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The placeholders and what they stand for in this run, the longest texts first so that a
+// folder is taken whole before a shorter text inside it.
+std::vector<std::pair<std::string, std::string>> Placeholders() {
+    std::string name = settings.program.substr(settings.program.rfind('/') + 1);
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0)
+        name.resize(name.size() - 4);
+    return {{"@CASES@", settings.cases},
+            {"@PAGES@", settings.pages},
+            {"@HOST@", settings.host},
+            {"@VERSION@", settings.version},
+            {"@PROGRAM@", name}};
+}
+
+std::string Filled(std::string text) {
+    for (const auto& [placeholder, value] : Placeholders())
+        text = ReplacedAll(std::move(text), placeholder, value);
+    return text;
+}
+
+std::string Unfilled(std::string text) {
+    for (const auto& [placeholder, value] : Placeholders())
+        text = ReplacedAll(std::move(text), value, placeholder);
+    return text;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    throw std::runtime_error(std::string("bad hex digit ") + c);
+}
+
+// The words of a table line: runs of non-blanks, or "..." with \\ \" \n \r \t \xHH inside.
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == ' ' || line[i] == '\t') {
+            ++i;
+            continue;
+        }
+        std::string word;
+        if (line[i] != '"') {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t') word += line[i++];
+            words.push_back(word);
+            continue;
+        }
+        for (++i;; ++i) {
+            if (i >= line.size()) throw std::runtime_error("unended quote: " + line);
+            if (line[i] == '"') break;
+            if (line[i] != '\\') {
+                word += line[i];
+                continue;
+            }
+            if (++i >= line.size()) throw std::runtime_error("unended escape: " + line);
+            switch (line[i]) {
+                case 'n':
+                    word += '\n';
+                    break;
+                case 'r':
+                    word += '\r';
+                    break;
+                case 't':
+                    word += '\t';
+                    break;
+                case 'x':
+                    if (i + 2 >= line.size()) throw std::runtime_error("short \\x: " + line);
+                    word += static_cast<char>(HexDigit(line[i + 1]) * 16 + HexDigit(line[i + 2]));
+                    i += 2;
+                    break;
+                default:
+                    word += line[i];
+            }
+        }
+        ++i;
+        words.push_back(word);
+    }
+    return words;
+}
+
+// Each line: name, exit status, standard input ("" for none, <FILE for a file's bytes, or a
+// quoted text), then the arguments.
+std::vector<Case> ReadCases() {
+    std::vector<Case> cases;
+    std::istringstream table(ReadFile(settings.cases + "/cases.txt"));
+    for (std::string line; std::getline(table, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> words = Words(line);
+        if (words.size() < 3)
+            throw std::runtime_error("a case needs a name, status and input: " + line);
+        Case c;
+        c.name = words[0];
+        c.status = std::stoi(words[1]);
+        c.input = words[2].starts_with('<') ? ReadFile(Filled(words[2].substr(1))) : words[2];
+        for (size_t i = 3; i < words.size(); ++i) c.arguments.push_back(Filled(words[i]));
+        cases.push_back(std::move(c));
+    }
+    return cases;
+}
+
+// Feeds `input` to the program and reads both its outputs until it ends, all through poll so
+// that no pipe fills while another is waited on.
+Outcome RunProgram(const std::vector<std::string>& arguments, const std::string& input) {
+    int in[2], out[2], err[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    std::vector<std::string> command = settings.wrapper;
+    command.push_back(settings.program);
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : command) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child < 0) throw std::runtime_error("fork failed");
+    if (child == 0) {
+        dup2(in[0], STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    fcntl(in[1], F_SETFL, O_NONBLOCK);
+    signal(SIGPIPE, SIG_IGN);
+
+    Outcome run;
+    size_t written = 0;
+    int toChild = in[1];
+    if (input.empty()) toChild = (close(toChild), -1);
+    int fromOut = out[0], fromErr = err[0];
+    const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+    while (fromOut >= 0 || fromErr >= 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+            throw std::runtime_error("the program did not end within 5 s");
+        }
+        pollfd fds[] = {{toChild, POLLOUT, 0}, {fromOut, POLLIN, 0}, {fromErr, POLLIN, 0}};
+        poll(fds, 3, static_cast<int>(left.count()));
+        if (fds[0].revents) {
+            const ssize_t got = write(toChild, input.data() + written, input.size() - written);
+            if (got > 0) written += static_cast<size_t>(got);
+            if (got < 0 || written == input.size()) toChild = (close(toChild), -1);
+        }
+        std::pair<int*, std::string*> readers[] = {{&fromOut, &run.out}, {&fromErr, &run.err}};
+        for (size_t i = 0; i < 2; ++i) {
+            if (!fds[i + 1].revents) continue;
+            char buffer[65536];
+            const ssize_t got = read(*readers[i].first, buffer, sizeof buffer);
+            if (got > 0) {
+                readers[i].second->append(buffer, static_cast<size_t>(got));
+            } else {
+                close(*readers[i].first);
+                *readers[i].first = -1;
+            }
+        }
+    }
+    if (toChild >= 0) close(toChild);
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string Expected(const std::string& name, const char* stream) {
+    return settings.cases + "/expected/" + name + "." + stream;
+}
+
+class CliCase : public testing::Test {
+public:
+    explicit CliCase(Case c) : case_(std::move(c)) {}
+
+    void TestBody() override {
+        const Outcome run = RunProgram(case_.arguments, case_.input);
+        EXPECT_EQ(run.status, case_.status);
+        EXPECT_EQ(run.out, Filled(ReadFile(Expected(case_.name, "out"))));
+        EXPECT_EQ(run.err, Filled(ReadFile(Expected(case_.name, "err"))));
+    }
+
+private:
+    Case case_;
+};
+
+// Writes every case's outputs as its expectations; false when a status is not the table's.
+bool Capture(const std::vector<Case>& cases) {
+    bool same = true;
+    for (const Case& c : cases) {
+        const Outcome run = RunProgram(c.arguments, c.input);
+        WriteFile(Expected(c.name, "out"), Unfilled(run.out));
+        WriteFile(Expected(c.name, "err"), Unfilled(run.err));
+        if (run.status != c.status) {
+            std::cerr << c.name << ": exit status " << run.status << ", the table says " << c.status
+                      << "\n";
+            same = false;
+        }
+    }
+    return same;
+}
+
+void ReadSettings(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--capture") {
+            settings.capture = true;
+            continue;
+        }
+        if (i + 1 == argc) throw std::runtime_error("missing value after " + option);
+        const std::string value = argv[++i];
+        if (option == "--program") {
+            settings.program = value;
+        } else if (option == "--wrapper") {
+            std::istringstream words(value);
+            for (std::string word; words >> word;) settings.wrapper.push_back(word);
+        } else if (option == "--cases") {
+            settings.cases = value;
+        } else if (option == "--pages") {
+            settings.pages = value;
+        } else if (option == "--host") {
+            settings.host = value;
+        } else if (option == "--version") {
+            settings.version = value;
+        } else {
+            throw std::runtime_error("unknown option " + option);
+        }
+    }
+    if (settings.program.empty() || settings.cases.empty() || settings.pages.empty() ||
+        settings.host.empty() || settings.version.empty())
+        throw std::runtime_error("give --program, --cases, --pages, --host and --version");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    try {
+        ReadSettings(argc, argv);
+        const std::vector<Case> cases = ReadCases();
+        if (settings.capture) return Capture(cases) ? 0 : 1;
+        for (const Case& c : cases) {
+            testing::RegisterTest("CliCases", c.name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+                                  [c]() -> testing::Test* { return new CliCase(c); });
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "cli_cases_test: " << e.what() << "\n";
+        return 2;
+    }
+    return RUN_ALL_TESTS();
+}
