@@ -1,7 +1,7 @@
 ; The Windows installer: Skorvik.exe and skorvik-cli.exe into Program Files, the folder on the
 ; system PATH, a Start-menu shortcut, an uninstaller and an entry in the list of installed
 ; programs. A 64-bit installer, since the programs are.
-; makensis -DPROGRAM=path\to\Skorvik.exe [-DCLI=path\to\skorvik-cli.exe]
+; makensis -DPROGRAM=path\to\Skorvik.exe -DCLI=path\to\skorvik-cli.exe
 ;          -DPATH_HELPER=path\to\skorvik-path.exe -DOUTFILE=path\to\setup.exe -DVERSION=0.1.0.0
 ;          skorvik.nsi
 ;
@@ -29,9 +29,7 @@ Section
     SetShellVarContext all
     SetOutPath "$INSTDIR"
     File "${PROGRAM}"
-!ifdef CLI
     File "${CLI}"
-!endif
     File "${PATH_HELPER}"
     WriteUninstaller "$INSTDIR\Uninstall.exe"
     ExecWait '"$INSTDIR\skorvik-path.exe" add "$INSTDIR"' $0
