@@ -12,6 +12,6 @@ struct MappedFile {
     std::string_view bytes;
 };
 
-// `path` is UTF-8. Throws Exception "Cannot read PATH: <the system's words>", and EAbort when
-// Ctrl+C ends the read of a pipe.
+// `path` is UTF-8. Throws Exception with the system's words for why the file cannot be read
+// (whoever tells it names the file), and EAbort when Ctrl+C ends the read of a pipe.
 MappedFile ReadWholeFile(const std::string& path);

@@ -12,9 +12,9 @@ namespace {
 constexpr std::size_t kFirstPiece = 64 * 1024;
 constexpr DWORD kConsolePiece = 4096;
 
-[[noreturn]] void CannotRead(const std::string& name, DWORD error) {
+[[noreturn]] void CannotRead(DWORD error) {
     if (ctrl_c::Pressed()) throw EAbort(std::string());
-    throw Exception("Cannot read " + name + ": " + SystemMessage(error));
+    throw Exception(SystemMessage(error));
 }
 
 std::string ReadConsoleText(HANDLE input) {
@@ -25,7 +25,7 @@ std::string ReadConsoleText(HANDLE input) {
         if (ctrl_c::Pressed()) throw EAbort(std::string());
         DWORD got = 0;
         if (!ReadConsoleW(input, piece.data(), kConsolePiece, &got, nullptr))
-            CannotRead("-", GetLastError());
+            CannotRead(GetLastError());
         // A line read before a Ctrl+C came in still ends with the press.
         if (ctrl_c::Pressed()) throw EAbort(std::string());
         if (got == 0 || piece[0] == L'\x1a') break;
@@ -42,7 +42,7 @@ std::string ReadConsoleText(HANDLE input) {
 
 // A buffer that doubles as it fills, so that every byte is copied a bounded number of times
 // however a pipe splits what it carries.
-std::string ReadToEnd(HANDLE input, const std::string& name) {
+std::string ReadToEnd(HANDLE input) {
     std::string bytes(kFirstPiece, '\0');
     std::size_t size = 0;
     const ctrl_c::CancelsBlockingIo cancels;
@@ -55,7 +55,7 @@ std::string ReadToEnd(HANDLE input, const std::string& name) {
             const DWORD error = GetLastError();
             // The writing end of a pipe closed: that is its end.
             if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) break;
-            CannotRead(name, error);
+            CannotRead(error);
         }
         if (got == 0) break;
         size += got;
@@ -68,5 +68,5 @@ std::string ReadStandardInput() {
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     if (input == nullptr || input == INVALID_HANDLE_VALUE) return {};
     DWORD mode = 0;
-    return GetConsoleMode(input, &mode) ? ReadConsoleText(input) : ReadToEnd(input, "-");
+    return GetConsoleMode(input, &mode) ? ReadConsoleText(input) : ReadToEnd(input);
 }

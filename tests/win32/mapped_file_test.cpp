@@ -1,5 +1,5 @@
 // Files read whole for skorvik-cli.exe: mapped from disk with every byte as it is, under a
-// name in any script, and the system's words for one that cannot be read.
+// name in any script, and the system's words alone for one that cannot be read.
 #include "platform/win32/mapped_file.h"
 
 #include <gtest/gtest.h>
@@ -66,16 +66,15 @@ TEST_F(MappedFileTest, TheBytesLiveAsLongAsTheirOwner) {
     EXPECT_EQ(bytes, "kept");
 }
 
-TEST_F(MappedFileTest, AFileThatCannotBeReadIsToldWithItsName) {
+TEST_F(MappedFileTest, AFileThatCannotBeReadIsToldInTheSystemsWords) {
     for (const std::string& path : {folder_ + "\\missing.txt", folder_}) {
         SCOPED_TRACE(path);
         try {
             ReadWholeFile(path);
             ADD_FAILURE() << "read";
         } catch (const Exception& e) {
-            const std::string prefix = "Cannot read " + path + ": ";
-            EXPECT_EQ(e.Message().substr(0, prefix.size()), prefix);
-            EXPECT_GT(e.Message().size(), prefix.size()) << "no reason given";
+            EXPECT_FALSE(e.Message().empty());
+            EXPECT_NE(e.Message().rfind(path, 0), 0u) << "the file is named by whoever tells it";
             EXPECT_NE(e.Message().back(), '.');
         }
     }
