@@ -1,7 +1,12 @@
 # Skorvik.exe is one file: it may import Windows' own DLLs only, never a mingw runtime beside it;
 # and never Schannel's, which it loads on the first https hop so that they cost no start-up.
-set(windows_dlls ADVAPI32.dll COMCTL32.dll GDI32.dll KERNEL32.dll msvcrt.dll USER32.dll
-                 WS2_32.dll SHELL32.dll ole32.dll)
+# A program with a shorter list of its own passes it as ALLOWED (skorvik-cli.exe: no user32).
+if(ALLOWED)
+    string(REPLACE "," ";" windows_dlls "${ALLOWED}")
+else()
+    set(windows_dlls ADVAPI32.dll COMCTL32.dll GDI32.dll KERNEL32.dll msvcrt.dll USER32.dll
+                     WS2_32.dll SHELL32.dll ole32.dll)
+endif()
 execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
 if(failed)
     message(FATAL_ERROR "${OBJDUMP} -p ${PROGRAM} failed")

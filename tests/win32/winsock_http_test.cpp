@@ -1,4 +1,5 @@
-// The Winsock GET against a scripted server on a thread of this test, under Wine.
+// Both Winsock GETs, the window's and the console program's, against a scripted server on a
+// thread of this test, under Wine.
 #include "platform/win32/winsock_http.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,8 @@
 #include <vector>
 
 #include "core/error/exception.h"
-#include "platform/win32/application.h"
 #include "wait_limit.h"
+#include "winsock_gets.h"
 
 namespace {
 
@@ -118,9 +119,10 @@ private:
     std::thread thread_;
 };
 
-class WinsockHttpTest : public testing::Test {
+template <class Driver>
+class WinsockGet : public testing::Test {
 protected:
-    WinsockHttpTest() { http_.TimeOutMs = kQueryTimeOutMs; }
+    WinsockGet() { http_.TimeOutMs = kQueryTimeOutMs; }
 
     std::string Get(const std::string& address) {
         const WaitLimit limit("the GET of " + address);
@@ -137,33 +139,141 @@ protected:
         return {};
     }
 
-    Application application_{"Skorvik v.0.1"};
-    WinsockHttp http_;
+    Driver driver_;
+    decltype(driver_.http)& http_ = driver_.http;
 };
 
-TEST_F(WinsockHttpTest, GetSendsTheRequestLinesAndReturnsTheBodyUnchanged) {
+using Drivers = testing::Types<WindowGet, LoopGet>;
+TYPED_TEST_SUITE(WinsockGet, Drivers);
+
+TYPED_TEST(WinsockGet, GetSendsTheRequestLinesAndReturnsTheBodyUnchanged) {
     ScriptedServer server(
         "HTTP/1.0 404 Not Found\r\nContent-Type: text/html\r\n\r\nline\nCR LF\r\n\x01\xFF");
-    const std::string body = Get(server.Address("/index.php?username=Foo"));
+    const std::string body = this->Get(server.Address("/index.php?username=Foo"));
     EXPECT_EQ(body, "line\nCR LF\r\n\x01\xFF");
-    EXPECT_EQ(http_.Status(), 404);
-    EXPECT_FALSE(http_.Busy());
+    EXPECT_EQ(this->http_.Status(), 404);
+    EXPECT_FALSE(this->http_.Busy());
     const std::string request = server.Request();
     EXPECT_EQ(request.substr(0, request.find("\r\n")), "GET /index.php?username=Foo HTTP/1.0");
     EXPECT_NE(request.find("\r\nHost: 127.0.0.1:" + std::to_string(server.Port()) + "\r\n"),
               std::string::npos);
 }
 
-TEST_F(WinsockHttpTest, ARefusedConnectionIsConnectionFailed) {
+TYPED_TEST(WinsockGet, ARefusedConnectionIsConnectionFailed) {
     int port = 0;
     closesocket(BoundToLoopback(port));  // nothing listens there now
-    EXPECT_EQ(Failure("http://127.0.0.1:" + std::to_string(port) + "/"), "Connection Failed");
-    EXPECT_FALSE(http_.Busy());
+    EXPECT_EQ(this->Failure("http://127.0.0.1:" + std::to_string(port) + "/"), "Connection Failed");
+    EXPECT_FALSE(this->http_.Busy());
+}
+
+// The limit is for silence, not for the whole answer: each piece starts it again.
+TYPED_TEST(WinsockGet, AnAnswerThatTricklesInLongerThanTheLimitArrivesWhole) {
+    const std::string body(600, 'x');
+    ScriptedServer server("HTTP/1.0 200 OK\r\n\r\n" + body, 150, false, 6);
+    this->http_.TimeOutMs = 400;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(this->Get(server.Address("/")), body);
+    EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(800));
+}
+
+TYPED_TEST(WinsockGet, ASilentServerRunsIntoTheTimeLimit) {
+    ScriptedServer server("", 0, true);
+    this->http_.TimeOutMs = 300;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(this->Failure(server.Address("/")),
+              "Timed out: the ladder site sent nothing for 0.3 seconds");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_FALSE(this->http_.Busy());
+}
+
+// The lookup thread tells of a name that stands for nothing at once, not at the time limit.
+TYPED_TEST(WinsockGet, ANameThatIsNotFoundIsNullRemoteAddress) {
+    EXPECT_EQ(this->Failure("http://no-such-host.invalid/"), "Null Remote Address");
+    EXPECT_FALSE(this->http_.Busy());
+}
+
+TYPED_TEST(WinsockGet, AnIpv6AddressReachesItsServer) {
+    ScriptedServer server("HTTP/1.0 200 OK\r\n\r\nover six", 0, false, 1, AF_INET6);
+    const std::string host = "[::1]:" + std::to_string(server.Port());
+    EXPECT_EQ(this->Get("http://" + host + "/v6"), "over six");
+    const std::string request = server.Request();
+    EXPECT_EQ(request.substr(0, request.find("\r\n")), "GET /v6 HTTP/1.0");
+    EXPECT_NE(request.find("\r\nHost: " + host + "\r\n"), std::string::npos) << request;
+}
+
+// A name's addresses are tried in the resolver's order, each family with its own length, until
+// one answers.
+TYPED_TEST(WinsockGet, AHostWhoseFirstAddressRefusesIsReachedAtItsSecond) {
+    const struct {
+        const char* name;
+        int first;  // the family of the address that nothing answers on; the server has the other
+        int second;
+    } cases[] = {{"ipv6_then_ipv4", AF_INET6, AF_INET}, {"ipv4_then_ipv6", AF_INET, AF_INET6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedServer server("HTTP/1.0 200 OK\r\n\r\nsecond", 0, false, 1, c.second);
+        std::vector<std::wstring> asked;
+        const std::vector<sockaddr_storage> addresses = {Loopback(c.first), Loopback(c.second)};
+        this->http_.Resolve = [&asked, addresses](const std::wstring& name) {
+            asked.push_back(name);
+            return addresses;
+        };
+        EXPECT_EQ(this->Get("http://ladder.test:" + std::to_string(server.Port()) + "/"), "second");
+        EXPECT_EQ(asked, std::vector<std::wstring>{L"ladder.test"});
+    }
+}
+
+// Socket events in orders that Windows may use and Wine never does, as the GET's steps take them.
+struct EventOrderCase {
+    const char* name;
+    // What reaches the steps for each event Winsock tells of.
+    void (*order)(int event, int error, const WinsockConnection::TakeEvent& take,
+                  const ScriptedServer& server);
+    int pieces = 1;  // the answer comes in pieces 50 ms apart
+};
+
+const EventOrderCase kEventOrders[] = {
+    // Windows may tell of the close while the data still waits, and of nothing else.
+    {"close_with_the_whole_answer_waiting",
+     [](int event, int error, const WinsockConnection::TakeEvent& take,
+        const ScriptedServer& server) {
+         if (event != FD_READ) return take(event, error);
+         ASSERT_TRUE(server.WaitClosed());
+         Sleep(50);  // for the last bytes to cross loopback
+         take(FD_CLOSE, 0);
+     }},
+    // A read that an earlier read has emptied finds nothing.
+    {"read_with_nothing_waiting",
+     [](int event, int error, const WinsockConnection::TakeEvent& take, const ScriptedServer&) {
+         take(event, error);
+         if (event == FD_READ) take(FD_READ, 0);
+     },
+     3},
+};
+
+// More than one read of the socket's chunk, so that a close must empty the socket in a loop; in
+// pieces smaller than one, so that a read can find the socket empty.
+TYPED_TEST(WinsockGet, TheWholeAnswerArrivesWhateverTheOrderOfEvents) {
+    const std::string body(150 * 1024, 'b');
+    for (const EventOrderCase& c : kEventOrders) {
+        SCOPED_TRACE(c.name);
+        ScriptedServer server("HTTP/1.0 200 OK\r\n\r\n" + body, c.pieces > 1 ? 50 : 0, false,
+                              c.pieces);
+        this->http_.SetEventOrder(
+            [&server, &c](int event, int error, const WinsockConnection::TakeEvent& take) {
+                c.order(event, error, take, server);
+            });
+        const std::string got = this->Get(server.Address("/"));
+        EXPECT_TRUE(got == body) << got.size() << " bytes of " << body.size();
+        EXPECT_EQ(this->http_.Status(), 200);
+    }
 }
 
 // A timer of the window keeps ticking while the GET waits, and a second GET from a handler
 // run inside that wait is refused without disturbing the first.
-TEST_F(WinsockHttpTest, TheWaitKeepsMessagesFlowingAndRefusesANestedGet) {
+TEST(WinsockHttpWindow, TheWaitKeepsMessagesFlowingAndRefusesANestedGet) {
+    WindowGet driver;
+    driver.http.TimeOutMs = kQueryTimeOutMs;
     ScriptedServer server("HTTP/1.0 200 OK\r\n\r\nfirst", 400);
     HWND window =
         CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
@@ -171,7 +281,7 @@ TEST_F(WinsockHttpTest, TheWaitKeepsMessagesFlowingAndRefusesANestedGet) {
     static WinsockHttp* nested = nullptr;
     static std::string nestedError;
     ticks = 0;
-    nested = &http_;
+    nested = &driver.http;
     nestedError.clear();
     SetTimer(window, 7, 20, [](HWND, UINT, UINT_PTR, DWORD) {
         if (++ticks != 3) return;
@@ -181,126 +291,48 @@ TEST_F(WinsockHttpTest, TheWaitKeepsMessagesFlowingAndRefusesANestedGet) {
             nestedError = error.Message();
         }
     });
-    EXPECT_EQ(Get(server.Address("/")), "first");
+    {
+        const WaitLimit limit("the GET");
+        EXPECT_EQ(driver.http.Get(server.Address("/")), "first");
+    }
     KillTimer(window, 7);
     DestroyWindow(window);
     EXPECT_GE(ticks, 5);
     EXPECT_EQ(nestedError, "Already connected");
 }
 
-// The limit is for silence, not for the whole answer: each piece starts it again.
-TEST_F(WinsockHttpTest, AnAnswerThatTricklesInLongerThanTheLimitArrivesWhole) {
-    const std::string body(600, 'x');
-    ScriptedServer server("HTTP/1.0 200 OK\r\n\r\n" + body, 150, false, 6);
-    http_.TimeOutMs = 400;
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Get(server.Address("/")), body);
-    EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(800));
+// Ctrl+C abandons the console program's GET at once, in whatever step it waits, and one that
+// came before the GET lets it begin no exchange.
+TEST(SocketLoopHttpInterrupt, AbandonsTheGetInTheStepItWaitsIn) {
+    const struct {
+        const char* name;
+        bool lookup;     // the GET waits for a lookup that hangs; else for a silent server
+        int setAfterMs;  // -1: before the GET
+    } cases[] = {{"before", false, -1}, {"lookup", true, 100}, {"answer", false, 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopGet driver;
+        driver.http.Resolve = [](const std::wstring&) {
+            Sleep(20000);
+            return std::vector<sockaddr_storage>{};
+        };
+        ScriptedServer silent("", 0, true);
+        const std::string address = c.lookup ? "http://hangs.test/" : silent.Address("/");
+        if (c.setAfterMs < 0) SetEvent(driver.interrupt);
+        std::thread press([&] {
+            if (c.setAfterMs < 0) return;
+            Sleep(static_cast<DWORD>(c.setAfterMs));
+            SetEvent(driver.interrupt);
+        });
+        const auto start = std::chrono::steady_clock::now();
+        {
+            const WaitLimit limit("the interrupted GET");
+            EXPECT_THROW(driver.http.Get(address), EAbort);
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_FALSE(driver.http.Busy());
+        press.join();
+    }
 }
-
-TEST_F(WinsockHttpTest, ASilentServerRunsIntoTheTimeLimit) {
-    ScriptedServer server("", 0, true);
-    http_.TimeOutMs = 300;
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Failure(server.Address("/")),
-              "Timed out: the ladder site sent nothing for 0.3 seconds");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-    EXPECT_FALSE(http_.Busy());
-}
-
-// The lookup thread tells of a name that stands for nothing at once, not at the time limit.
-TEST_F(WinsockHttpTest, ANameThatIsNotFoundIsNullRemoteAddress) {
-    EXPECT_EQ(Failure("http://no-such-host.invalid/"), "Null Remote Address");
-    EXPECT_FALSE(http_.Busy());
-}
-
-TEST_F(WinsockHttpTest, AnIpv6AddressReachesItsServer) {
-    ScriptedServer server("HTTP/1.0 200 OK\r\n\r\nover six", 0, false, 1, AF_INET6);
-    const std::string host = "[::1]:" + std::to_string(server.Port());
-    EXPECT_EQ(Get("http://" + host + "/v6"), "over six");
-    const std::string request = server.Request();
-    EXPECT_EQ(request.substr(0, request.find("\r\n")), "GET /v6 HTTP/1.0");
-    EXPECT_NE(request.find("\r\nHost: " + host + "\r\n"), std::string::npos) << request;
-}
-
-struct TwoAddressCase {
-    const char* name;
-    int first;  // the family of the address that nothing answers on; the server has the other
-    int second;
-};
-
-void PrintTo(const TwoAddressCase& c, std::ostream* os) { *os << c.name; }
-
-class WinsockHttpAddresses : public WinsockHttpTest,
-                             public testing::WithParamInterface<TwoAddressCase> {};
-
-// A name's addresses are tried in the resolver's order, each family with its own length, until
-// one answers.
-TEST_P(WinsockHttpAddresses, AHostWhoseFirstAddressRefusesIsReachedAtItsSecond) {
-    ScriptedServer server("HTTP/1.0 200 OK\r\n\r\nsecond", 0, false, 1, GetParam().second);
-    std::vector<std::wstring> asked;
-    const std::vector<sockaddr_storage> addresses = {Loopback(GetParam().first),
-                                                     Loopback(GetParam().second)};
-    http_.Resolve = [&asked, addresses](const std::wstring& name) {
-        asked.push_back(name);
-        return addresses;
-    };
-    EXPECT_EQ(Get("http://ladder.test:" + std::to_string(server.Port()) + "/"), "second");
-    EXPECT_EQ(asked, std::vector<std::wstring>{L"ladder.test"});
-}
-
-INSTANTIATE_TEST_SUITE_P(Families, WinsockHttpAddresses,
-                         testing::Values(TwoAddressCase{"ipv6_then_ipv4", AF_INET6, AF_INET},
-                                         TwoAddressCase{"ipv4_then_ipv6", AF_INET, AF_INET6}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// Socket events in orders that Windows may use and Wine never does, as the GET's steps take them.
-struct EventOrderCase {
-    const char* name;
-    // What reaches the steps for each event Winsock posts.
-    void (*order)(int event, int error, const WinsockHttp::TakeEvent& take,
-                  const ScriptedServer& server);
-    int pieces = 1;  // the answer comes in pieces 50 ms apart
-};
-
-void PrintTo(const EventOrderCase& c, std::ostream* os) { *os << c.name; }
-
-const EventOrderCase kEventOrders[] = {
-    // Windows may tell of the close while the data still waits, and of nothing else.
-    {"close_with_the_whole_answer_waiting",
-     [](int event, int error, const WinsockHttp::TakeEvent& take, const ScriptedServer& server) {
-         if (event != FD_READ) return take(event, error);
-         ASSERT_TRUE(server.WaitClosed());
-         Sleep(50);  // for the last bytes to cross loopback
-         take(FD_CLOSE, 0);
-     }},
-    // A read that an earlier read has emptied finds nothing.
-    {"read_with_nothing_waiting",
-     [](int event, int error, const WinsockHttp::TakeEvent& take, const ScriptedServer&) {
-         take(event, error);
-         if (event == FD_READ) take(FD_READ, 0);
-     },
-     3},
-};
-
-class WinsockHttpEventOrder : public WinsockHttpTest,
-                              public testing::WithParamInterface<EventOrderCase> {};
-
-// More than one read of the socket's chunk, so that a close must empty the socket in a loop; in
-// pieces smaller than one, so that a read can find the socket empty.
-TEST_P(WinsockHttpEventOrder, TheWholeAnswerArrives) {
-    const std::string body(150 * 1024, 'b');
-    const int pieces = GetParam().pieces;
-    ScriptedServer server("HTTP/1.0 200 OK\r\n\r\n" + body, pieces > 1 ? 50 : 0, false, pieces);
-    http_.EventOrder = [&server](int event, int error, const WinsockHttp::TakeEvent& take) {
-        GetParam().order(event, error, take, server);
-    };
-    const std::string got = Get(server.Address("/"));
-    EXPECT_TRUE(got == body) << got.size() << " bytes of " << body.size();
-    EXPECT_EQ(http_.Status(), 200);
-}
-
-INSTANTIATE_TEST_SUITE_P(Orders, WinsockHttpEventOrder, testing::ValuesIn(kEventOrders),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

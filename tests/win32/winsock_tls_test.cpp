@@ -16,9 +16,8 @@
 #include "core/http/http_request.h"
 #include "core/http/http_url.h"
 #include "file_bytes.h"
-#include "platform/win32/application.h"
-#include "platform/win32/winsock_http.h"
 #include "wait_limit.h"
+#include "winsock_gets.h"
 
 namespace {
 
@@ -85,9 +84,11 @@ struct Outcome {
     std::string error;  // empty: no exception
 };
 
+// Through the window's GET unless told.
+template <class Get = WindowGet>
 Outcome Fetch(const std::string& path) {
-    Application application("Skorvik v.0.1");
-    WinsockHttp http;
+    Get get;
+    auto& http = get.http;
     http.TimeOutMs = kQueryTimeOutMs;
     Outcome out;
     try {
@@ -100,10 +101,15 @@ Outcome Fetch(const std::string& path) {
     return out;
 }
 
-TEST(WinsockTls, ARedirectIsFollowedOverTlsToThePage) {
+template <class Get>
+class WinsockTlsBoth : public testing::Test {};
+using Gets = testing::Types<WindowGet, LoopGet>;
+TYPED_TEST_SUITE(WinsockTlsBoth, Gets);
+
+TYPED_TEST(WinsockTlsBoth, ARedirectIsFollowedOverTlsToThePage) {
     const TrustTestAuthority trust;
     const std::size_t before = AccessLog().size();
-    const Outcome out = Fetch("/index.php?username=Glimmerfang");
+    const Outcome out = Fetch<TypeParam>("/index.php?username=Glimmerfang");
     EXPECT_EQ(out.error, "");
     EXPECT_EQ(out.body, FileBytes(SAMPLE_PAGES "/glimmerfang.html"));
     const std::vector<std::string> requests = NewRequests(before, 2);
@@ -114,11 +120,11 @@ TEST(WinsockTls, ARedirectIsFollowedOverTlsToThePage) {
 
 // Hundreds of records, cut anywhere between two reads of the socket, and no length: the page
 // ends with the server's close.
-TEST(WinsockTls, APageOfManyRecordsEndedByTheCloseArrivesWhole) {
+TYPED_TEST(WinsockTlsBoth, APageOfManyRecordsEndedByTheCloseArrivesWhole) {
     const TrustTestAuthority trust;
     const std::string page = FileBytes(TLS_RUN "/big.txt");
     ASSERT_GT(page.size(), 600'000u);
-    const Outcome out = Fetch("/big");
+    const Outcome out = Fetch<TypeParam>("/big");
     EXPECT_EQ(out.error, "");
     EXPECT_TRUE(out.body == page) << out.body.size() << " bytes of " << page.size();
 }

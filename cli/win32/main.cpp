@@ -1,0 +1,20 @@
+// skorvik-cli.exe: the command line's core (core/cli) on Windows' console, files, sockets and
+// Ctrl+C, importing no user32, whose load alone would double the program's start under Wine.
+#include <windows.h>
+
+#include "cli/win32/arguments.h"
+#include "cli/win32/windows_system.h"
+#include "core/cli/cli.h"
+#include "platform/win32/ctrl_c.h"
+
+int wmain(int argc, wchar_t** argv) {
+    // First thing: under Wine a Ctrl+C before the handler stands ends the process with 0.
+    ctrl_c::Install();
+    const std::vector<std::string> arguments = Utf8Arguments(argc, argv);
+    WindowsInputReader input;
+    SocketLoopLadderSite ladder;
+    CtrlCWaiting waiting;
+    WindowsConsole console;
+    CliSystem system{input, ladder, waiting, console};
+    return RunCli(arguments, system);
+}

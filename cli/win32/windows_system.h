@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/cli/system.h"
+#include "platform/win32/socket_loop_http.h"
+#include "platform/win32/standard_output.h"
+
+// The command line's system on Windows, on kernel32 and ws2_32 alone: files mapped, standard
+// input as it is (or as typed on a console), the standard streams through StandardOutput, the
+// GET on the program's own socket loop, and waits that Ctrl+C ends (ctrl_c::Install() must
+// have run).
+
+class WindowsInputReader : public InputReader {
+public:
+    InputBytes Read(const std::string& path) override;
+};
+
+class SocketLoopLadderSite : public LadderSite {
+public:
+    SocketLoopLadderSite();
+    LadderAnswer Get(const std::string& url) override;
+
+private:
+    SocketLoopHttp http_;
+};
+
+class CtrlCWaiting : public Waiting {
+public:
+    std::int64_t NowMs() override;
+    void Wait(std::int64_t ms) override;
+    bool Interrupted() override;
+};
+
+class WindowsConsole : public Console {
+public:
+    void Out(std::string_view bytes) override { out_.Write(bytes); }
+    void Err(std::string_view bytes) override { err_.Write(bytes); }
+    bool ErrIsTerminal() override { return err_.IsConsole(); }
+    int ErrWidth() override { return err_.Width(); }
+
+private:
+    StandardOutput out_{STD_OUTPUT_HANDLE};
+    StandardOutput err_{STD_ERROR_HANDLE};
+};
