@@ -42,7 +42,8 @@ std::string JsonValue(const Value& value) {
 
 std::string JsonMembers(const std::vector<Cell>& cells) {
     std::string members;
-    for (const Cell& cell : cells) members += ',' + JsonString(cell.key) + ':' + JsonValue(cell.value);
+    for (const Cell& cell : cells)
+        members += ',' + JsonString(cell.key) + ':' + JsonValue(cell.value);
     return members;
 }
 

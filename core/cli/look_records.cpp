@@ -12,7 +12,8 @@ std::string_view ModeName(QueryMode mode) { return mode == QueryMode::ByName ? "
 // The values after the query, in output order.
 std::vector<Cell> LookCells(const Look& look) {
     std::vector<Cell> cells;
-    for (const ProfileFieldInfo& info : kProfileFields) cells.push_back({info.key, look[info.field]});
+    for (const ProfileFieldInfo& info : kProfileFields)
+        cells.push_back({info.key, look[info.field]});
     cells.push_back({"server_error", look.serverError ? Value(*look.serverError) : Value()});
     cells.push_back({"status", look.status ? Value(*look.status) : Value()});
     return cells;

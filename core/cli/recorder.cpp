@@ -5,8 +5,7 @@
 #include "core/history/change.h"
 #include "core/history/look.h"
 
-Recorder::Recorder(HistoryAccess& access, const std::optional<std::string>& given,
-                   Console& console)
+Recorder::Recorder(HistoryAccess& access, const std::optional<std::string>& given, Console& console)
     : access_(access), console_(console) {
     try {
         store_ = access_.Open(DatabasePath(given, access), HistoryAccess::Use::Record);
@@ -28,8 +27,10 @@ DataFields Recorder::NullChange() {
 std::string Recorder::Store(QueryRecord& record) {
     record.change = NullChange();
     if (!store_ || record.query.kind == QueryKind::Page || !record.HoldsProfile()) return {};
-    const QueryMode mode = record.query.kind == QueryKind::Name ? QueryMode::ByName : QueryMode::ByUid;
-    const Look look = LookOfPage(access_.Now(), mode, record.query.text, *record.cuts, record.status);
+    const QueryMode mode =
+        record.query.kind == QueryKind::Name ? QueryMode::ByName : QueryMode::ByUid;
+    const Look look =
+        LookOfPage(access_.Now(), mode, record.query.text, *record.cuts, record.status);
     std::optional<Look> previous;
     try {
         previous = store_->Record(look);
