@@ -31,7 +31,8 @@ Look LookOfColumns(const std::vector<std::string>& c) {
     look.at = ParseSince(c[0]);
     look.mode = c[1] == "name" ? QueryMode::ByName : QueryMode::ByUid;
     look.query = c[2];
-    for (std::size_t i = 0; i < kProfileFields.size(); ++i) look[kProfileFields[i].field] = c[3 + i];
+    for (std::size_t i = 0; i < kProfileFields.size(); ++i)
+        look[kProfileFields[i].field] = c[3 + i];
     if (c[12] != "-") look.serverError = c[12];
     look.status = std::stoi(c[13]);
     return look;
