@@ -1,5 +1,6 @@
 // skorvik-cli on Linux: the command line's core (core/cli) on the system's files, terminal and
-// Ctrl+C, with Qt's event loop for the HTTP component's GET and the waits.
+// Ctrl+C, with Qt's event loop for the HTTP component's GET and the waits, and the history in
+// SQLite.
 #include <QCoreApplication>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "cli/interrupt.h"
 #include "cli/posix_system.h"
 #include "core/cli/cli.h"
+#include "platform/sqlite/sqlite_history_access.h"
 
 int main(int argc, char** argv) {
     // Qt takes its own arguments out of argv.
@@ -22,6 +24,7 @@ int main(int argc, char** argv) {
         ladder.Abort();
         waiting.Quit();
     });
-    CliSystem system{input, ladder, waiting, console};
+    SqliteHistoryAccess history(PathStyle::Posix, StandardEnvironment);
+    CliSystem system{input, ladder, waiting, console, &history};
     return RunCli(arguments, system);
 }

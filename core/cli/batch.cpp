@@ -13,7 +13,7 @@ namespace {
 
 // One query's record; EAbort (Ctrl+C) goes on to the caller, any other failure is recorded.
 QueryRecord Run(const Query& query, CliSystem& system) {
-    QueryRecord record{query, {}, {}, {}};
+    QueryRecord record{query, {}, {}, {}, {}};
     try {
         ResponseLines lines;
         if (query.kind == QueryKind::Page) {
@@ -73,7 +73,8 @@ void WaitBefore(std::size_t number, std::size_t count, const Query& next, std::i
 int RunBatch(const Batch& batch, CliSystem& system) {
     Console& console = system.console;
     Progress progress(!batch.quiet && batch.queries.size() > 1, console);
-    if (batch.format == Format::Csv) console.Out(CsvHeader());
+    if (batch.format == Format::Csv)
+        console.Out(CsvHeader(batch.recorder ? Recorder::NullChange() : DataFields()));
     bool failed = false;
     bool missing = false;
     const std::size_t count = batch.queries.size();
@@ -89,11 +90,14 @@ int RunBatch(const Batch& batch, CliSystem& system) {
         } catch (const EAbort&) {
             return kExitInterrupted;
         }
+        const std::string changeLine = batch.recorder ? batch.recorder->Store(record) : "";
         progress.Clear();
-        console.Out(Formatted(batch.format, record, i == 0));
+        console.Out(Formatted(batch.format, record, i == 0) +
+                    (batch.format == Format::Text ? changeLine : ""));
         if (record.error && !batch.quiet) TellFailure(console, Described(query), *record.error);
         failed = failed || record.error;
         missing = missing || !record.HoldsProfile();
     }
+    failed = failed || (batch.recorder && batch.recorder->Failed());
     return failed ? kExitFailed : missing ? kExitNoProfile : kExitOk;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/cli/queries.h"
+#include "core/cli/recorder.h"
 #include "core/cli/system.h"
 
 enum class Format { Text, JsonLines, Csv };
@@ -20,6 +21,7 @@ struct Batch {
     Format format = Format::Text;
     std::int64_t delayMs = 0;
     bool quiet = false;
+    Recorder* recorder = nullptr;  // with --record
 };
 
 // Runs the queries one after another and prints each record as it comes; the exit status.

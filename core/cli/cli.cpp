@@ -8,6 +8,8 @@
 #include "core/cli/batch.h"
 #include "core/cli/command_line.h"
 #include "core/cli/failures.h"
+#include "core/cli/history_mode.h"
+#include "core/cli/recorder.h"
 #include "core/cli/seconds.h"
 #include "core/cli/utf8_text.h"
 #include "core/error/exception.h"
@@ -34,8 +36,18 @@ constexpr std::string_view kHelpTail =
     "=, +, -, @, a tab or a carriage return gets a leading apostrophe, so that a\n"
     "spreadsheet does not take a player's name for a formula.\n"
     "\n"
-    "Exit status: 0 every page held a player, 3 every query worked but a page held none,\n"
-    "1 a query failed, 2 a usage error or an unreadable list, 130 interrupted by Ctrl+C.\n";
+    "With --record, a text record ends with what changed since that player's last look\n"
+    "(\"first look\" for a new one); a JSON or CSV record carries the same as since,\n"
+    "first_look, <field>_was and <field>_change (rank_up: places climbed). A saved page, a\n"
+    "failed query and a page without a player are not kept. --history and --report match a\n"
+    "name against every name a player was shown with, and a UID exactly; a player never\n"
+    "recorded is told on standard error. A database error is told even with --quiet.\n"
+    "Run --record daily (from cron, or the Task Scheduler on Windows) and --report when\n"
+    "the period is over.\n"
+    "\n"
+    "Exit status, the worst wins: 2 a usage error, an unreadable list or a database that is\n"
+    "not this program's, 1 a query failed or the database could not be written, 3 a page\n"
+    "held no player or a player was never recorded, 0 otherwise; 130 interrupted by Ctrl+C.\n";
 
 std::string Help() { return OptionsHelp(kProgramName, LadderHost()); }
 
@@ -92,6 +104,43 @@ std::vector<Query> QueriesInOrder(const CommandLine& line, InputReader& input) {
     return queries;
 }
 
+constexpr Option kHistoryOptions[] = {Option::Record, Option::Database, Option::History,
+                                      Option::Since,  Option::Until,    Option::Report};
+
+// What is wrong with the history's options on `line`, if anything.
+std::optional<std::string> HistoryProblem(const CommandLine& line, const CliSystem& system) {
+    const auto given = [&](Option option) { return line.Has(option); };
+    if (!system.history &&
+        std::any_of(std::begin(kHistoryOptions), std::end(kHistoryOptions), given))
+        return "This build of " + std::string(kProgramName) + " keeps no history.";
+    const int modes = given(Option::Record) + given(Option::History) + given(Option::Report);
+    if (modes > 1) return "Give at most one of --record, --history and --report.";
+    const bool reads = given(Option::History) || given(Option::Report);
+    if (given(Option::Database) && modes == 0)
+        return "--db goes with --record, --history or --report.";
+    if ((given(Option::Since) || given(Option::Until)) && !reads)
+        return "--since and --until go with --history or --report.";
+    if (reads && given(Option::Page))
+        return "--history and --report read the database only: give no --page.";
+    return std::nullopt;
+}
+
+// The period that --since and --until give. Throws Exception when either is no time.
+TimeBounds PeriodOf(const CommandLine& line) {
+    TimeBounds period;
+    try {
+        if (const auto since = line.Last(Option::Since)) period.since = ParseSince(*since);
+    } catch (const Exception& e) {
+        throw Exception("--since: " + e.Message());
+    }
+    try {
+        if (const auto until = line.Last(Option::Until)) period.until = ParseUntil(*until);
+    } catch (const Exception& e) {
+        throw Exception("--until: " + e.Message());
+    }
+    return period;
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& rawArguments, CliSystem& system) {
@@ -101,7 +150,7 @@ int RunCli(const std::vector<std::string>& rawArguments, CliSystem& system) {
     const CommandLine line = ParseCommandLine(arguments);
     if (!line.problem.empty()) return Usage(console, line.problem);
     if (line.Has(Option::Help)) {
-        console.Out(Help() + std::string(kHelpTail));
+        console.Out(Help() + HistoryOptionsHelp() + std::string(kHelpTail));
         return kExitOk;
     }
     if (line.Has(Option::Version)) {
@@ -112,6 +161,8 @@ int RunCli(const std::vector<std::string>& rawArguments, CliSystem& system) {
         return Usage(console, "Unexpected argument: " + line.arguments.front());
     if (line.Has(Option::Json) && line.Has(Option::Csv))
         return Usage(console, "Give at most one of --json and --csv.");
+    if (const std::optional<std::string> problem = HistoryProblem(line, system))
+        return Usage(console, *problem);
 
     Batch batch;
     batch.format = line.Has(Option::Json)  ? Format::JsonLines
@@ -149,5 +200,24 @@ int RunCli(const std::vector<std::string>& rawArguments, CliSystem& system) {
                      "No query: give --name, --uid, --page, --names-from or --uids-from, or a "
                      "list that is not empty.");
     }
-    return RunBatch(batch, system);
+    if (line.Has(Option::History) || line.Has(Option::Report)) {
+        HistoryAsk ask{
+            batch.queries, {},         line.Last(Option::Database), line.Last(Option::Report),
+            batch.format,  batch.quiet};
+        try {
+            ask.period = PeriodOf(line);
+        } catch (const Exception& e) {
+            return Usage(console, e.Message());
+        }
+        return RunHistory(ask, system);
+    }
+    if (!line.Has(Option::Record)) return RunBatch(batch, system);
+    try {
+        Recorder recorder(*system.history, line.Last(Option::Database), console);
+        batch.recorder = &recorder;
+        return RunBatch(batch, system);
+    } catch (const ENotHistoryDatabase&) {
+        TellFailure(console, "history", CurrentErrorText());
+        return kExitUsage;
+    }
 }

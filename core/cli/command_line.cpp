@@ -14,9 +14,10 @@ struct OptionInfo {
     std::initializer_list<std::string_view> names;  // one letter: "-h"; longer: "--help"
     std::string_view valueName;                     // empty for an option without a value
     std::initializer_list<std::string_view> help;   // one line each, as the help wraps it
+    bool history = false;                           // listed under the history's heading
 };
 
-const std::array<OptionInfo, 11> kOptions = {{
+const std::array<OptionInfo, 17> kOptions = {{
     {Option::Name, {"name"}, "NAME", {"Look a player up by name. May be given many times."}},
     {Option::Uid, {"uid"}, "UID", {"Look a player up by UID. May be given many times."}},
     {Option::Page,
@@ -39,6 +40,36 @@ const std::array<OptionInfo, 11> kOptions = {{
       "on standard error (the records and the exit status still", "tell)."}},
     {Option::Help, {"h", "help"}, {}, {"Displays help on commandline options."}},
     {Option::Version, {"v", "version"}, {}, {"Displays version information."}},
+    {Option::Record,
+     {"record"},
+     {},
+     {"Keep each look whose page held a player in the history,",
+      "and tell what changed since that player's last look."},
+     true},
+    {Option::Database,
+     {"db"},
+     "FILE",
+     {"The history's database (default: history.sqlite3 in",
+      "the user's data folder, which is made when missing)."},
+     true},
+    {Option::History,
+     {"history"},
+     {},
+     {"Print the looks kept of each player asked for by name",
+      "or UID, oldest first. Reads the database only."},
+     true},
+    {Option::Since,
+     {"since"},
+     "TIME",
+     {"Only looks from a UTC date (2026-12-10) or an ISO 8601", "time (2026-12-10T14:05:00Z) on."},
+     true},
+    {Option::Until, {"until"}, "TIME", {"Only looks up to a UTC date (its end) or time."}, true},
+    {Option::Report,
+     {"report"},
+     "FILE",
+     {"Write an HTML page of the players asked for over the",
+      "period to FILE (- for standard output). Reads the", "database only."},
+     true},
 }};
 
 const OptionInfo* Find(std::string_view name) {
@@ -175,16 +206,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     return Parser(arguments).Parse();
 }
 
-std::string OptionsHelp(std::string_view program, std::string_view host) {
-    std::string help = "Usage: " + std::string(program) +
-                       " [options]\n"
-                       "Shows players' standing on the ladder site " +
-                       std::string(host) +
-                       ": name, UID, level, experience, rank position, country, wins, losses and "
-                       "win percentage.\n\nOptions:\n";
+namespace {
+
+// The help's lines for the options of one heading, the names in a column as wide as the
+// widest of all.
+std::string OptionLines(bool history) {
     std::size_t width = 0;
     for (const OptionInfo& info : kOptions) width = std::max(width, NamesColumn(info).size() + 1);
+    std::string help;
     for (const OptionInfo& info : kOptions) {
+        if (info.history != history) continue;
         std::string names = NamesColumn(info);
         for (const std::string_view line : info.help) {
             names.resize(width, ' ');
@@ -194,3 +225,17 @@ std::string OptionsHelp(std::string_view program, std::string_view host) {
     }
     return help;
 }
+
+}  // namespace
+
+std::string OptionsHelp(std::string_view program, std::string_view host) {
+    std::string help = "Usage: " + std::string(program) +
+                       " [options]\n"
+                       "Shows players' standing on the ladder site " +
+                       std::string(host) +
+                       ": name, UID, level, experience, rank position, country, wins, losses and "
+                       "win percentage.\n\nOptions:\n";
+    return help + OptionLines(false);
+}
+
+std::string HistoryOptionsHelp() { return "\nHistory:\n" + OptionLines(true); }

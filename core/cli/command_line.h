@@ -5,8 +5,26 @@
 #include <string_view>
 #include <vector>
 
-// The program's options, in the order its help lists them.
-enum class Option { Name, Uid, Page, NamesFrom, UidsFrom, Delay, Json, Csv, Quiet, Help, Version };
+// The program's options, in the order its help lists them: the queries' and then the history's.
+enum class Option {
+    Name,
+    Uid,
+    Page,
+    NamesFrom,
+    UidsFrom,
+    Delay,
+    Json,
+    Csv,
+    Quiet,
+    Help,
+    Version,
+    Record,
+    Database,
+    History,
+    Since,
+    Until,
+    Report,
+};
 
 // One option as it stood on the command line, with its value if it takes one.
 struct Given {
@@ -31,6 +49,9 @@ struct CommandLine {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
-// The options' help as usage errors and --help print it: the usage line, what the program
-// does (for the ladder site `host`) and each option.
+// The options' help as usage errors print it: the usage line, what the program does (for the
+// ladder site `host`) and each option of the queries.
 std::string OptionsHelp(std::string_view program, std::string_view host);
+
+// The history's options, as --help prints them after the others.
+std::string HistoryOptionsHelp();

@@ -1,22 +1,13 @@
 #include "core/cli/records.h"
 
 #include <string_view>
-#include <variant>
 #include <vector>
 
+#include "core/cli/cells.h"
 #include "core/cli/json_text.h"
 #include "core/query/windows1251.h"
 
 namespace {
-
-// A record's value: null, text, a number or a truth value.
-using Value = std::variant<std::monostate, std::string, int, bool>;
-
-// The record's values in output order, each with its JSON key.
-struct Cell {
-    std::string_view key;
-    Value value;
-};
 
 Value Decoded(const std::optional<std::string>& bytes) {
     if (!bytes) return {};
@@ -32,44 +23,8 @@ std::vector<Cell> FieldCells(const QueryRecord& record) {
     cells.push_back({"status", record.status ? Value(*record.status) : Value()});
     cells.push_back({"profile", record.HoldsProfile()});
     cells.push_back({"error", record.error ? Value(*record.error) : Value()});
+    for (const Cell& cell : CellsOf(record.change)) cells.push_back(cell);
     return cells;
-}
-
-std::string JsonValue(const Value& value) {
-    if (const auto* text = std::get_if<std::string>(&value)) return JsonString(*text);
-    if (const auto* number = std::get_if<int>(&value)) return std::to_string(*number);
-    if (const auto* truth = std::get_if<bool>(&value)) return *truth ? "true" : "false";
-    return "null";
-}
-
-// A spreadsheet takes a cell starting with one of these for a formula, or drops the space.
-bool CouldStartAFormula(std::string_view text) {
-    return !text.empty() &&
-           std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
-}
-
-std::string CsvCell(const Value& value) {
-    std::string text;
-    if (const auto* string = std::get_if<std::string>(&value)) text = *string;
-    if (const auto* number = std::get_if<int>(&value)) text = std::to_string(*number);
-    if (const auto* truth = std::get_if<bool>(&value)) text = *truth ? "true" : "false";
-    if (CouldStartAFormula(text)) text.insert(0, 1, '\'');
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
-}
-
-std::string CsvRow(const std::vector<std::string>& cells) {
-    std::string row;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (i > 0) row += ',';
-        row += cells[i];
-    }
-    return row + "\r\n";
 }
 
 }  // namespace
@@ -86,14 +41,14 @@ std::string RecordAsText(const QueryRecord& record) {
 std::string RecordAsJson(const QueryRecord& record) {
     std::string line = "{\"query\":{" + JsonString(KindName(record.query.kind)) + ':' +
                        JsonString(record.query.text) + '}';
-    for (const Cell& cell : FieldCells(record))
-        line += ',' + JsonString(cell.key) + ':' + JsonValue(cell.value);
-    return line + "}\n";
+    return line + JsonMembers(FieldCells(record)) + "}\n";
 }
 
-std::string CsvHeader() {
+std::string CsvHeader(const DataFields& change) {
     std::vector<std::string> names = {"query_kind", "query"};
-    for (const Cell& cell : FieldCells({})) names.emplace_back(cell.key);
+    QueryRecord none;
+    none.change = change;
+    for (const Cell& cell : FieldCells(none)) names.emplace_back(cell.key);
     return CsvRow(names);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/cli/queries.h"
+#include "core/history/data_value.h"
 #include "core/query/profile_parser.h"
 
 // What one query brought.
@@ -12,6 +13,7 @@ struct QueryRecord {
     std::optional<int> status;         // the final HTTP status; none for a saved page
     std::optional<ProfileCuts> cuts;   // none when the query failed
     std::optional<std::string> error;  // why it failed, as the window's error box says it
+    DataFields change;                 // with --record: what changed since the last look
 
     // A page whose UID cut is empty holds no player: none of that name, or a changed layout.
     bool HoldsProfile() const { return cuts && !(*cuts)[ProfileField::Uid].empty(); }
@@ -22,9 +24,10 @@ struct QueryRecord {
 std::string RecordAsText(const QueryRecord& record);
 
 // One JSON object on one line: the query, the nine fields decoded from Windows-1251,
-// server_error, status, profile and error.
+// server_error, status, profile, error and the change fields.
 std::string RecordAsJson(const QueryRecord& record);
 
-// RFC 4180 rows, CR LF ended: the header names the JSON keys, the query as its kind and text.
-std::string CsvHeader();
+// RFC 4180 rows, CR LF ended: the header names the JSON keys, the query as its kind and text,
+// and then the keys of `change` for a batch whose records carry them.
+std::string CsvHeader(const DataFields& change = {});
 std::string RecordAsCsv(const QueryRecord& record);

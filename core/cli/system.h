@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/history/history_access.h"
+
 // What the command line needs of the system, each a small interface that the front end of
 // each system implements and hands over in a CliSystem.
 
@@ -66,4 +68,7 @@ struct CliSystem {
     LadderSite& ladder;
     Waiting& waiting;
     Console& console;
+    // The history's store and clock; none in a build without it, where the history's options
+    // are refused.
+    HistoryAccess* history = nullptr;
 };

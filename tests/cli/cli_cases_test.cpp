@@ -5,13 +5,15 @@
 // skorvik-cli can be held to the same table.
 //
 //   cli_cases_test --program PATH [--wrapper "CMD ARGS"] --cases DIR --pages DIR --host HOST
-//                  --version VERSION [--capture]
+//                  --version VERSION [--history-db FILE] [--capture]
 //
 // With --capture it writes what the program printed into DIR/expected instead of comparing,
 // which is how the table's expectations are made from a build whose behaviour is the reference.
 // Expected files and arguments carry placeholders for what differs between builds and trees:
 // @PROGRAM@ (the program's name), @HOST@ (the ladder host), @VERSION@, @PAGES@ (the sample
-// site's pages) and @CASES@ (the table's own folder).
+// site's pages), @CASES@ (the table's own folder), @TMP@ (a folder of the case's own, empty at
+// its start) and @HISTORY@ (a copy there of the history database --history-db gives, made
+// from cases/history.tsv).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -22,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -43,10 +46,16 @@ struct Settings {
     std::string pages;
     std::string host;
     std::string version;
+    std::string historyDb;
     bool capture = false;
 };
 
 Settings settings;
+
+// The running case's own folder (@TMP@).
+std::string caseFolder;
+
+std::string CaseHistory() { return caseFolder + "/history.sqlite3"; }
 
 struct Case {
     std::string name;
@@ -86,10 +95,9 @@ std::vector<std::pair<std::string, std::string>> Placeholders() {
     std::string name = settings.program.substr(settings.program.rfind('/') + 1);
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0)
         name.resize(name.size() - 4);
-    return {{"@CASES@", settings.cases},
-            {"@PAGES@", settings.pages},
-            {"@HOST@", settings.host},
-            {"@VERSION@", settings.version},
+    return {{"@HISTORY@", CaseHistory()}, {"@TMP@", caseFolder},
+            {"@CASES@", settings.cases},  {"@PAGES@", settings.pages},
+            {"@HOST@", settings.host},    {"@VERSION@", settings.version},
             {"@PROGRAM@", name}};
 }
 
@@ -174,7 +182,8 @@ std::vector<Case> ReadCases() {
         c.name = words[0];
         c.status = std::stoi(words[1]);
         c.input = words[2].starts_with('<') ? ReadFile(Filled(words[2].substr(1))) : words[2];
-        for (size_t i = 3; i < words.size(); ++i) c.arguments.push_back(Filled(words[i]));
+        // Filled as each case runs, since @TMP@ is its own.
+        for (size_t i = 3; i < words.size(); ++i) c.arguments.push_back(words[i]);
         cases.push_back(std::move(c));
     }
     return cases;
@@ -248,6 +257,26 @@ Outcome RunProgram(const std::vector<std::string>& arguments, const std::string&
     return run;
 }
 
+// Runs case `c` in a folder of its own, with its copy of the history when it reads one.
+Outcome RunCase(const Case& c) {
+    char folder[] = "/tmp/skorvik-case-XXXXXX";
+    if (!mkdtemp(folder)) throw std::runtime_error("mkdtemp failed");
+    caseFolder = folder;
+    std::vector<std::string> arguments;
+    bool readsHistory = false;
+    for (const std::string& argument : c.arguments) {
+        readsHistory = readsHistory || argument.find("@HISTORY@") != std::string::npos;
+        arguments.push_back(Filled(argument));
+    }
+    if (readsHistory) {
+        if (settings.historyDb.empty()) throw std::runtime_error(c.name + " needs --history-db");
+        std::filesystem::copy_file(settings.historyDb, CaseHistory());
+    }
+    Outcome run = RunProgram(arguments, c.input);
+    std::filesystem::remove_all(folder);
+    return run;
+}
+
 std::string Expected(const std::string& name, const char* stream) {
     return settings.cases + "/expected/" + name + "." + stream;
 }
@@ -257,7 +286,7 @@ public:
     explicit CliCase(Case c) : case_(std::move(c)) {}
 
     void TestBody() override {
-        const Outcome run = RunProgram(case_.arguments, case_.input);
+        const Outcome run = RunCase(case_);
         EXPECT_EQ(run.status, case_.status);
         EXPECT_EQ(run.out, Filled(ReadFile(Expected(case_.name, "out"))));
         EXPECT_EQ(run.err, Filled(ReadFile(Expected(case_.name, "err"))));
@@ -271,7 +300,7 @@ private:
 bool Capture(const std::vector<Case>& cases) {
     bool same = true;
     for (const Case& c : cases) {
-        const Outcome run = RunProgram(c.arguments, c.input);
+        const Outcome run = RunCase(c);
         WriteFile(Expected(c.name, "out"), Unfilled(run.out));
         WriteFile(Expected(c.name, "err"), Unfilled(run.err));
         if (run.status != c.status) {
@@ -305,6 +334,8 @@ void ReadSettings(int argc, char** argv) {
             settings.host = value;
         } else if (option == "--version") {
             settings.version = value;
+        } else if (option == "--history-db") {
+            settings.historyDb = value;
         } else {
             throw std::runtime_error("unknown option " + option);
         }

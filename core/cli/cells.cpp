@@ -1,0 +1,73 @@
+#include "core/cli/cells.h"
+
+#include "core/cli/json_text.h"
+
+namespace {
+
+// A spreadsheet takes a cell starting with one of these for a formula, or drops the space.
+bool CouldStartAFormula(std::string_view text) {
+    return !text.empty() &&
+           std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
+
+}  // namespace
+
+Value ValueOf(const DataValue& value) {
+    switch (value.kind) {
+        case DataValue::Kind::Text:
+            return value.text;
+        case DataValue::Kind::Number:
+            return SpelledNumber{value.text};
+        case DataValue::Kind::Boolean:
+            return value.text == "true";
+        case DataValue::Kind::Null:
+            break;
+    }
+    return {};
+}
+
+std::vector<Cell> CellsOf(const DataFields& fields) {
+    std::vector<Cell> cells;
+    for (const auto& [key, value] : fields) cells.push_back({key, ValueOf(value)});
+    return cells;
+}
+
+std::string JsonValue(const Value& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) return JsonString(*text);
+    if (const auto* number = std::get_if<int>(&value)) return std::to_string(*number);
+    if (const auto* truth = std::get_if<bool>(&value)) return *truth ? "true" : "false";
+    if (const auto* spelled = std::get_if<SpelledNumber>(&value)) return spelled->text;
+    return "null";
+}
+
+std::string JsonMembers(const std::vector<Cell>& cells) {
+    std::string members;
+    for (const Cell& cell : cells)
+        members += ',' + JsonString(cell.key) + ':' + JsonValue(cell.value);
+    return members;
+}
+
+std::string CsvCell(const Value& value) {
+    std::string text;
+    if (const auto* string = std::get_if<std::string>(&value)) text = *string;
+    if (const auto* number = std::get_if<int>(&value)) text = std::to_string(*number);
+    if (const auto* truth = std::get_if<bool>(&value)) text = *truth ? "true" : "false";
+    if (const auto* spelled = std::get_if<SpelledNumber>(&value)) return spelled->text;
+    if (CouldStartAFormula(text)) text.insert(0, 1, '\'');
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+std::string CsvRow(const std::vector<std::string>& cells) {
+    std::string row;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0) row += ',';
+        row += cells[i];
+    }
+    return row + "\r\n";
+}

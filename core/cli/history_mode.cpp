@@ -1,0 +1,99 @@
+#include "core/cli/history_mode.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "core/cli/failures.h"
+#include "core/cli/look_records.h"
+#include "core/cli/recorder.h"
+#include "core/error/exception.h"
+#include "core/history/history_report.h"
+#include "core/query/ladder_address.h"
+
+namespace {
+
+// The UIDs that `query` names in the store.
+std::vector<std::string> Matched(HistoryStore& store, const Query& query) {
+    const std::string text(TrimTyped(query.text));
+    if (query.kind == QueryKind::Name) return store.UidsNamed(text);
+    if (store.Knows(text)) return {text};
+    return {};
+}
+
+std::string Formatted(Format format, const Look& look, bool first) {
+    switch (format) {
+        case Format::JsonLines:
+            return LookAsJson(look);
+        case Format::Csv:
+            return LookAsCsv(look);
+        case Format::Text:
+            break;
+    }
+    return (first ? "" : "\n") + LookAsText(look);
+}
+
+// `page` as the file `path` (UTF-8), or on standard output for "-". Throws Exception when it
+// cannot be written.
+void WriteReport(const std::string& path, const std::string& page, Console& console) {
+    if (path == "-") {
+        console.Out(page);
+        return;
+    }
+    std::ofstream file(std::filesystem::path(std::u8string(path.begin(), path.end())),
+                       std::ios::binary | std::ios::trunc);
+    file << page;
+    file.close();
+    if (!file) throw Exception("Cannot write " + path);
+}
+
+}  // namespace
+
+int RunHistory(const HistoryAsk& ask, CliSystem& system) {
+    Console& console = system.console;
+    // The store's messages name the file.
+    std::unique_ptr<HistoryStore> store;
+    try {
+        store = system.history->Open(DatabasePath(ask.database, *system.history),
+                                     HistoryAccess::Use::Read);
+    } catch (const ENotHistoryDatabase&) {
+        TellFailure(console, "history", CurrentErrorText());
+        return kExitUsage;
+    } catch (...) {
+        TellFailure(console, "history", CurrentErrorText());
+        return kExitFailed;
+    }
+
+    bool missing = false;
+    try {
+        std::vector<PlayerHistory> players;
+        bool first = true;
+        if (!ask.report && ask.format == Format::Csv) console.Out(LookCsvHeader());
+        for (const Query& query : ask.queries) {
+            const std::vector<std::string> uids = Matched(*store, query);
+            if (uids.empty()) {
+                missing = true;
+                if (!ask.quiet) TellFailure(console, Described(query), "never recorded");
+                if (ask.report) players.push_back({Described(query), {}});
+            }
+            for (const std::string& uid : uids) {
+                std::vector<Look> looks = store->Looks(uid, ask.period);
+                if (ask.report) {
+                    players.push_back({Described(query), std::move(looks)});
+                    continue;
+                }
+                for (const Look& look : looks) {
+                    console.Out(Formatted(ask.format, look, first));
+                    first = false;
+                }
+            }
+        }
+        if (ask.report)
+            WriteReport(*ask.report, HistoryReport(players, ask.period, system.history->Now()),
+                        console);
+    } catch (...) {
+        TellFailure(console, ask.report ? "report" : "history", CurrentErrorText());
+        return kExitFailed;
+    }
+    return missing ? kExitNoProfile : kExitOk;
+}
