@@ -104,9 +104,9 @@ TEST(CliHistoryTest, TwoRunsAreReadBackAndReported) {
     EXPECT_TRUE(page.startsWith("<!DOCTYPE html>")) << page.left(80).constData();
     EXPECT_TRUE(page.contains("Snow Leopard"));
     EXPECT_TRUE(page.contains("Вася Пупкин"));
-    EXPECT_EQ(RunCli({"--report", "-", "--db", db, "--uid", "40961", "--name", "Вася Пупкин"})
-                  .out.size(),
-              page.size());
+    EXPECT_EQ(
+        RunCli({"--report", "-", "--db", db, "--uid", "40961", "--name", "Вася Пупкин"}).out.size(),
+        page.size());
 }
 
 }  // namespace
