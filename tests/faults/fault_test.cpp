@@ -20,6 +20,8 @@ using namespace fixture;
 using namespace std::chrono_literals;
 
 constexpr qint64 kMiB = 1024 * 1024;
+// A page trickled one byte every 50 ms takes seconds by design.
+constexpr auto kTrickledLimit = 2 * kQueryLimit;
 
 // The shortest page the UID cut reads, so that a byte-by-byte answer stays short.
 QByteArray UidAnswer(const QByteArray& uid, const QByteArray& status = "200 OK") {
@@ -240,6 +242,7 @@ protected:
 
     // The window paints while it waits for the bytes.
     std::vector<SeenBox> Trickle() {
+        watch.SetLimit(kTrickledLimit);
         PaintCounter paints;
         form->installEventFilter(&paints);
         QTimer repaint;
@@ -253,6 +256,7 @@ protected:
 
     // Enter in the box while the query runs, again each time the refusal has been read.
     std::vector<SeenBox> TwentyEnters() {
+        watch.SetLimit(kTrickledLimit);
         int presses = 1;
         QTimer press;
         QObject::connect(&press, &QTimer::timeout, form.get(), [&] {

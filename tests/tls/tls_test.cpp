@@ -19,6 +19,7 @@
 #include "platform/qt/label.h"
 #include "support/http_fetch.h"
 #include "support/modal_boxes.h"
+#include "support/window_watch.h"
 #include "test_ladder_host.h"
 #include "tls/trust_test_authority.h"
 
@@ -134,6 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Certificates, HttpsRefused, testing::ValuesIn(kRefused)
 TEST(Https, TheWindowShowsThePlayerFromTheHttpsPage) {
     const TrustTestAuthority trust;
     SetTestLadderHost(QStringLiteral("127.0.0.1:%1").arg(TLS_PLAIN_PORT));
+    const WindowWatch watch;
     TMainForm form;
     form.show();
     form.UserNameUIDEdit->setText(QStringLiteral("Glimmerfang"));
