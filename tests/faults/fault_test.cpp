@@ -216,13 +216,14 @@ const FaultCase kFaultCases[] = {
 
 class FaultTest : public MainFormTest, public testing::WithParamInterface<FaultCase> {
 protected:
-    // A query that works, with its fields shown and no box.
+    // A query that works, with its fields shown and no box. A window that fails the one before
+    // the spoiled query has failed the case, which ends there instead of waiting again.
     void QueryWorks(const QByteArray& uid) {
         ScriptedServer server({OneAnswer(HttpAnswer(FullPage(uid)))});
         UseServer(server);
         const auto boxes = AnswerBoxes([&] { form->LadderInfo->click(); });
-        EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
-        EXPECT_EQ(form->Label9->Caption(), QString::fromLatin1(uid));
+        ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+        ASSERT_EQ(form->Label9->Caption(), QString::fromLatin1(uid));
         EXPECT_EQ(form->Label14->Caption(), QStringLiteral("61"));
     }
 
@@ -297,7 +298,7 @@ TEST_P(FaultTest, EndsInAClearErrorOrASoundResultAndTheWindowGoesOn) {
     const FaultCase& c = GetParam();
     form->NMHTTP1->TimeOut = c.timeOutMs;
     form->UserNameUIDEdit->setText(QStringLiteral("Vasya"));
-    QueryWorks(kBefore.toLatin1());
+    ASSERT_NO_FATAL_FAILURE(QueryWorks(kBefore.toLatin1()));
     const QByteArray memoBefore = form->Memo1->Text();
 
     std::unique_ptr<ScriptedServer> scripted;

@@ -25,8 +25,7 @@ std::pair<TNMHTTP*, QWidget*> BusyQuery() {
 
 }  // namespace
 
-WindowWatch::WindowWatch(std::chrono::milliseconds limit)
-    : limit_(limit), poll_(new QTimer(qApp)) {
+WindowWatch::WindowWatch(std::chrono::milliseconds limit) : limit_(limit), poll_(new QTimer(qApp)) {
     QObject::connect(poll_, &QTimer::timeout, [this] { Look(); });
     poll_->start(kPollMs);
 }
