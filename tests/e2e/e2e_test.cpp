@@ -12,6 +12,7 @@
 #include "run_cli.h"
 #include "sample_site_players.h"
 #include "support/modal_boxes.h"
+#include "support/window_watch.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ class WindowAgainstSampleSite : public testing::TestWithParam<Query> {};
 TEST_P(WindowAgainstSampleSite, ShowsThePlayersStanding) {
     const Query& p = GetParam();
     const sample_site::Player& player = PlayerOnPage(p.page);
+    const WindowWatch watch;
     TMainForm form;
     form.show();
     QApplication::setActiveWindow(&form);

@@ -20,6 +20,8 @@ using namespace fixture;
 using namespace std::chrono_literals;
 
 constexpr qint64 kMiB = 1024 * 1024;
+// A page trickled one byte every 50 ms takes seconds by design.
+constexpr auto kTrickledLimit = 2 * kQueryLimit;
 
 // The shortest page the UID cut reads, so that a byte-by-byte answer stays short.
 QByteArray UidAnswer(const QByteArray& uid, const QByteArray& status = "200 OK") {
@@ -214,13 +216,14 @@ const FaultCase kFaultCases[] = {
 
 class FaultTest : public MainFormTest, public testing::WithParamInterface<FaultCase> {
 protected:
-    // A query that works, with its fields shown and no box.
+    // A query that works, with its fields shown and no box. A window that fails the one before
+    // the spoiled query has failed the case, which ends there instead of waiting again.
     void QueryWorks(const QByteArray& uid) {
         ScriptedServer server({OneAnswer(HttpAnswer(FullPage(uid)))});
         UseServer(server);
         const auto boxes = AnswerBoxes([&] { form->LadderInfo->click(); });
-        EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
-        EXPECT_EQ(form->Label9->Caption(), QString::fromLatin1(uid));
+        ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+        ASSERT_EQ(form->Label9->Caption(), QString::fromLatin1(uid));
         EXPECT_EQ(form->Label14->Caption(), QStringLiteral("61"));
     }
 
@@ -240,6 +243,7 @@ protected:
 
     // The window paints while it waits for the bytes.
     std::vector<SeenBox> Trickle() {
+        watch.SetLimit(kTrickledLimit);
         PaintCounter paints;
         form->installEventFilter(&paints);
         QTimer repaint;
@@ -253,6 +257,7 @@ protected:
 
     // Enter in the box while the query runs, again each time the refusal has been read.
     std::vector<SeenBox> TwentyEnters() {
+        watch.SetLimit(kTrickledLimit);
         int presses = 1;
         QTimer press;
         QObject::connect(&press, &QTimer::timeout, form.get(), [&] {
@@ -293,7 +298,7 @@ TEST_P(FaultTest, EndsInAClearErrorOrASoundResultAndTheWindowGoesOn) {
     const FaultCase& c = GetParam();
     form->NMHTTP1->TimeOut = c.timeOutMs;
     form->UserNameUIDEdit->setText(QStringLiteral("Vasya"));
-    QueryWorks(kBefore.toLatin1());
+    ASSERT_NO_FATAL_FAILURE(QueryWorks(kBefore.toLatin1()));
     const QByteArray memoBefore = form->Memo1->Text();
 
     std::unique_ptr<ScriptedServer> scripted;

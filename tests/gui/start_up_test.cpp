@@ -15,6 +15,7 @@
 #include "profile_page_fixture.h"
 #include "support/modal_boxes.h"
 #include "support/scripted_server.h"
+#include "support/window_watch.h"
 #include "test_ladder_host.h"
 
 namespace {
@@ -40,6 +41,7 @@ TEST(StartUpTest, TheServerErrorBoxAndTheErrorBoxCarryTheTitle) {
     QString uid;
     const int exitCode = RunStartUp([&](TMainForm& form) {
         QTimer::singleShot(0, &form, [&] {
+            const WindowWatch watch;
             const BoxCloser closer;
             form.LadderInfo->click();
             uid = form.Label9->Caption();

@@ -319,7 +319,10 @@ TEST_F(HttpGet, ApplicationQuittingDuringAWaitIsNoSuccess) {
 TEST_F(HttpGet, AHandlerThatThrowsLeavesTheComponentReady) {
     ScriptedServer server({OneAnswer(kOk + "one"), OneAnswer(kOk + "two")});
     http.OnSuccess = [](CmdType) { throw std::runtime_error("handler failed"); };
-    EXPECT_THROW(http.Get(server.url("/").toStdString()), std::runtime_error);
+    {
+        const GetLimit limit(http, server.url("/"));
+        EXPECT_THROW(http.Get(server.url("/").toStdString()), std::runtime_error);
+    }
     EXPECT_FALSE(http.Busy());
     EXPECT_EQ(RecordGet(http, server.url("/")).body, "two");
 }

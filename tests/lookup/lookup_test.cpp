@@ -10,9 +10,10 @@
 
 namespace {
 
-// The resolver hangs for a minute; a process that waits for it has hung.
+// The resolver hangs for a minute; a process that waits for it has hung. The child reaches the
+// resolver within a second of its start, also under the sanitizers.
 constexpr int kExitBoundMs = 5'000;
-constexpr int kStartBoundMs = 30'000;
+constexpr int kStartBoundMs = 10'000;
 
 struct ChildRun {
     bool lookupBegan = false;
@@ -73,7 +74,8 @@ class HangingLookup : public testing::TestWithParam<LookupCase> {};
 TEST_P(HangingLookup, EndsTheProcessWithoutWaitingForTheResolver) {
     const LookupCase& c = GetParam();
     const ChildRun run = RunChild(QString::fromLatin1(c.mode));
-    ASSERT_TRUE(run.lookupBegan) << "the name never reached the resolver";
+    ASSERT_TRUE(run.lookupBegan) << "the name did not reach the resolver within " << kStartBoundMs
+                                 << " ms";
     EXPECT_TRUE(run.ended) << "still running " << kExitBoundMs << " ms after the lookup began";
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.output.toStdString(), c.output);

@@ -11,6 +11,7 @@
 #include "gui/qt/main_form.h"
 #include "platform/qt/label.h"
 #include "support/modal_boxes.h"
+#include "support/window_watch.h"
 
 namespace {
 
@@ -23,6 +24,9 @@ constexpr int kWarmUp = 20;
 // there the sanitizer's leak check stands in for the memory bound.
 constexpr qint64 kMaxGrowthKiB = 1024;
 constexpr int kMaxFdGrowth = 2;
+// A program that gets this many queries wrong gets the rest wrong as well; each may have waited
+// out the query limit, so the soak stops there.
+constexpr int kMostWrong = 5;
 
 struct Usage {
     qint64 peakKiB = 0;      // VmHWM
@@ -63,6 +67,7 @@ const Query kPlayers[] = {
 };
 
 TEST(Soak, AThousandQueriesLeaveMemoryAndDescriptorsFlat) {
+    const WindowWatch watch;
     TMainForm form;
     form.show();
     QApplication::setActiveWindow(&form);
@@ -75,12 +80,10 @@ TEST(Soak, AThousandQueriesLeaveMemoryAndDescriptorsFlat) {
         form.UserNameUIDEdit->setText(q.typed);
         const auto boxes = AnswerBoxes([&] { form.LadderInfo->click(); });
         if (form.Label9->Caption() != q.uid || static_cast<int>(boxes.size()) != q.boxes) {
-            ++wrong;
-            if (wrong <= 5)
-                ADD_FAILURE() << "query " << i << " (" << q.typed.toStdString() << ") showed UID \""
-                              << form.Label9->Caption().toStdString() << "\" and " << boxes.size()
-                              << " boxes"
-                              << (boxes.empty() ? "" : ": " + boxes[0].text.toStdString());
+            ADD_FAILURE() << "query " << i << " (" << q.typed.toStdString() << ") showed UID \""
+                          << form.Label9->Caption().toStdString() << "\" and " << boxes.size()
+                          << " boxes" << (boxes.empty() ? "" : ": " + boxes[0].text.toStdString());
+            if (++wrong == kMostWrong) FAIL() << "stopped after " << kMostWrong << " wrong queries";
         }
     }
     const Usage end = Measure();

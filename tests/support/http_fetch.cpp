@@ -2,8 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include "core/error/exception.h"
 #include "platform/qt/http/nm_http.h"
+#include "support/query_limit.h"
+
+GetLimit::GetLimit(TNMHTTP& http, const QString& url) {
+    timer_.setSingleShot(true);
+    QObject::connect(&timer_, &QTimer::timeout, [&http, url] {
+        ADD_FAILURE() << "waited " << kQueryLimit.count() << " ms for the GET of "
+                      << url.toStdString()
+                      << " to end, where one takes milliseconds on loopback; abandoned it";
+        http.Abort();
+    });
+    timer_.start(kQueryLimit);
+}
 
 GetOutcome RecordGet(TNMHTTP& http, const QString& url) {
     GetOutcome out;
@@ -14,6 +28,7 @@ GetOutcome RecordGet(TNMHTTP& http, const QString& url) {
     };
     http.OnSuccess = [&](CmdType) { keep(out.successes); };
     http.OnFailure = [&](CmdType) { keep(out.failures); };
+    const GetLimit limit(http, url);
     try {
         http.Get(url.toStdString());
     } catch (const EAbort&) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTimer>
 
 class TNMHTTP;
 
@@ -23,6 +24,18 @@ struct GetOutcome {
     }
 };
 
-// One Get of `url` on `http`, with result handlers that record what they saw. Fails the running
-// test when more than one result event fired or the component is still busy afterwards.
+// While it lives, a Get of `url` on `http` that outlasts kQueryLimit (support/query_limit.h) is
+// abandoned, and the running test fails with the address it waited for: a Get that does not end
+// must not wait out the component's own time limit, or a limit that never comes.
+class GetLimit {
+public:
+    GetLimit(TNMHTTP& http, const QString& url);
+
+private:
+    QTimer timer_;
+};
+
+// One Get of `url` on `http`, with result handlers that record what they saw, under a GetLimit.
+// Fails the running test when more than one result event fired or the component is still busy
+// afterwards.
 GetOutcome RecordGet(TNMHTTP& http, const QString& url);

@@ -11,9 +11,11 @@
 #include "gui/qt/main_form.h"
 #include "support/modal_boxes.h"
 #include "support/scripted_server.h"
+#include "support/window_watch.h"
 #include "test_ladder_host.h"
 
-// A shown, active main window; each test must leave no other window open behind it.
+// A shown, active main window; each test must leave no other window open behind it, and none
+// waits long for a query or a message box that never ends (support/window_watch.h).
 class MainFormTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -33,5 +35,6 @@ protected:
         SetTestLadderHost(QString::fromLatin1(server.hostText()));
     }
 
+    WindowWatch watch;
     std::unique_ptr<TMainForm> form;
 };

@@ -10,6 +10,7 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QTest>
+#include <vector>
 
 #include "core/error/exception.h"
 #include "core/http/http_request.h"
@@ -19,6 +20,7 @@
 #include "platform/qt/label.h"
 #include "support/http_fetch.h"
 #include "support/modal_boxes.h"
+#include "support/window_watch.h"
 #include "test_ladder_host.h"
 #include "tls/trust_test_authority.h"
 
@@ -50,20 +52,57 @@ GetOutcome Fetch(const QString& path) {
     return RecordGet(http, kPlain + path);
 }
 
-TEST(Https, ARedirectIsFollowedOverTlsToThePage) {
+// One hop of a redirect chain as nginx logs it.
+struct Hop {
+    int port;
+    int status;
+    const char* target;
+};
+
+struct RedirectCase {
+    const char* name;
+    const char* path;
+    std::vector<Hop> hops;
+};
+
+void PrintTo(const RedirectCase& c, std::ostream* os) { *os << c.name; }
+
+const RedirectCase kRedirects[] = {
+    {"from_the_plain_ladder_address",
+     "/index.php?username=Glimmerfang",
+     {{TLS_PLAIN_PORT, 301, "/index.php?username=Glimmerfang"},
+      {TLS_PORT, 200, "/index.php?username=Glimmerfang"}}},
+    // The first TLS connection ends as the second hop begins; what it still reports is not the
+    // second hop's.
+    {"on_from_https_to_another_https_address",
+     "/tls-hop",
+     {{TLS_PLAIN_PORT, 302, "/tls-hop"},
+      {TLS_PORT, 302, "/again"},
+      {TLS_PORT, 200, "/index.php?username=Glimmerfang"}}},
+};
+
+class HttpsRedirect : public testing::TestWithParam<RedirectCase> {};
+
+TEST_P(HttpsRedirect, IsFollowedOverTlsToThePage) {
+    const RedirectCase& c = GetParam();
     const TrustTestAuthority trust;
     const qsizetype before = AccessLog().size();
-    const GetOutcome out = Fetch(QStringLiteral("/index.php?username=Glimmerfang"));
+    const GetOutcome out = Fetch(QString::fromLatin1(c.path));
     EXPECT_EQ(out.error, QString());
     EXPECT_EQ(out.successes, 1);
     EXPECT_EQ(out.body, FileBytes(QStringLiteral(SAMPLE_PAGES "/glimmerfang.html")));
-    EXPECT_EQ(
-        NewRequests(before, 2),
-        QStringList(
-            {QStringLiteral("%1 301 GET /index.php?username=Glimmerfang HTTP/1.0")
-                 .arg(TLS_PLAIN_PORT),
-             QStringLiteral("%1 200 GET /index.php?username=Glimmerfang HTTP/1.0").arg(TLS_PORT)}));
+    QStringList logged;
+    for (const Hop& hop : c.hops) {
+        logged << QStringLiteral("%1 %2 GET %3 HTTP/1.0")
+                      .arg(hop.port)
+                      .arg(hop.status)
+                      .arg(QLatin1StringView(hop.target));
+    }
+    EXPECT_EQ(NewRequests(before, logged.size()), logged);
 }
+
+INSTANTIATE_TEST_SUITE_P(Hops, HttpsRedirect, testing::ValuesIn(kRedirects),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Https, TheRequestOverTlsHasTheSameLines) {
     const TrustTestAuthority trust;
@@ -134,6 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Certificates, HttpsRefused, testing::ValuesIn(kRefused)
 TEST(Https, TheWindowShowsThePlayerFromTheHttpsPage) {
     const TrustTestAuthority trust;
     SetTestLadderHost(QStringLiteral("127.0.0.1:%1").arg(TLS_PLAIN_PORT));
+    const WindowWatch watch;
     TMainForm form;
     form.show();
     form.UserNameUIDEdit->setText(QStringLiteral("Glimmerfang"));

@@ -1,0 +1,75 @@
+#include "support/window_watch.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "platform/qt/http/nm_http.h"
+
+namespace {
+
+constexpr int kPollMs = 20;
+
+// The busy HTTP component of a shown or hidden window, and that window.
+std::pair<TNMHTTP*, QWidget*> BusyQuery() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        for (TNMHTTP* http : window->findChildren<TNMHTTP*>()) {
+            if (http->Busy()) return {http, window};
+        }
+    }
+    return {nullptr, nullptr};
+}
+
+}  // namespace
+
+WindowWatch::WindowWatch(std::chrono::milliseconds limit) : limit_(limit), poll_(new QTimer(qApp)) {
+    QObject::connect(poll_, &QTimer::timeout, [this] { Look(); });
+    poll_->start(kPollMs);
+}
+
+WindowWatch::~WindowWatch() { delete poll_.data(); }
+
+void WindowWatch::Look() {
+    LookAtQueries();
+    LookAtBoxes();
+}
+
+void WindowWatch::LookAtQueries() {
+    if (query_ && query_->Busy()) {
+        if (Clock::now() - querySince_ < limit_) return;
+        ADD_FAILURE() << "waited " << limit_.count() << " ms for the query of "
+                      << queryAddress_.toStdString()
+                      << " to end, where one takes milliseconds on loopback; abandoned it";
+        TNMHTTP* const stuck = query_;
+        query_ = nullptr;
+        stuck->Abort();
+        return;
+    }
+    const auto [http, window] = BusyQuery();
+    query_ = http;
+    if (!http) return;
+    querySince_ = Clock::now();
+    const auto* address = window->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+    queryAddress_ = address ? address->text() : window->objectName();
+}
+
+void WindowWatch::LookAtBoxes() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) {
+        box_ = nullptr;
+        return;
+    }
+    if (box != box_) {
+        box_ = box;
+        boxSince_ = Clock::now();
+        return;
+    }
+    if (Clock::now() - boxSince_ < limit_) return;
+    ADD_FAILURE() << "a message box saying \"" << box->text().toStdString() << "\" stayed open "
+                  << limit_.count() << " ms with nobody to answer it; closed it";
+    box_ = nullptr;
+    box->reject();
+}
