@@ -1,6 +1,7 @@
 // skorvik-cli --record against the sample ladder site when the history is not the program's
 // alone: a file it may not write, a disk that fills, a second recording run at the same time,
-// and a run killed in the middle of its batch. POSIX only.
+// and a run killed in the middle of its batch; and a report the system will not take. POSIX
+// only.
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -183,6 +184,25 @@ TEST(CliHistoryProcessTest, RunKilledInTheMiddleOfABatchKeepsWhatItCommitted) {
     EXPECT_EQ(next.exitCode, 0) << next.err.constData();
     EXPECT_TRUE(next.out.contains("\"first_look\":false")) << next.out.constData();
     EXPECT_EQ(Count(Utf8(db), "SELECT count(*) FROM look"), stored + 1);
+}
+
+TEST(CliHistoryProcessTest, ReportThatCannotBeWrittenSaysWhy) {
+    QTemporaryDir folder;
+    const QString db = folder.filePath("history.sqlite3");
+    ASSERT_EQ(RunCli({"--record", "--quiet", "--db", db, "--uid", "40961"}).exitCode, 0);
+    struct Case {
+        const char* file;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"/dev/full", "Cannot write /dev/full: No space left on device."},  // the page's write
+        {"/", "Cannot write /: Is a directory."},                           // the open
+    };
+    for (const Case& c : cases) {
+        const CliRun run = RunCli({"--report", c.file, "--db", db, "--uid", "40961"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, QByteArray("skorvik-cli: report: ") + c.says + '\n');
+    }
 }
 
 }  // namespace
