@@ -1,5 +1,7 @@
 #include "core/cli/history_mode.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -34,17 +36,24 @@ std::string Formatted(Format format, const Look& look, bool first) {
 }
 
 // `page` as the file `path` (UTF-8), or on standard output for "-". Throws Exception when it
-// cannot be written.
+// cannot be written, with the reason the system gave ("Cannot write FILE: No space left on
+// device").
 void WriteReport(const std::string& path, const std::string& page, Console& console) {
     if (path == "-") {
         console.Out(page);
         return;
     }
+    // The stream keeps no reason of its own; the C library's call under it leaves one in errno.
+    errno = 0;
     std::ofstream file(std::filesystem::path(std::u8string(path.begin(), path.end())),
                        std::ios::binary | std::ios::trunc);
-    file << page;
-    file.close();
-    if (!file) throw Exception("Cannot write " + path);
+    if (file) file << page;
+    if (file) file.close();
+    if (!file) {
+        const int error = errno;
+        throw Exception("Cannot write " + path +
+                        (error ? std::string(": ") + std::strerror(error) : ""));
+    }
 }
 
 }  // namespace

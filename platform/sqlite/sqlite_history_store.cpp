@@ -47,6 +47,14 @@ int CheckedVersion(SqliteConnection& connection, int known) {
     return static_cast<int>(version);
 }
 
+// An SQLite file with no id and nothing in it, such as another run of this program leaves
+// between creating the file and committing its schema: as good as empty.
+bool HoldsNothing(SqliteConnection& connection) {
+    return PragmaNumber(connection, "PRAGMA application_id") == 0 &&
+           PragmaNumber(connection, "PRAGMA user_version") == 0 &&
+           PragmaNumber(connection, "SELECT count(*) FROM sqlite_schema") == 0;
+}
+
 // Moves the database forward to the last step of `schema`, in one transaction that holds the
 // write lock, so that two processes opening one new file make its schema once.
 void MoveForward(SqliteConnection& connection, std::span<const SchemaStep> schema) {
@@ -172,11 +180,15 @@ struct SqliteHistoryStore::Statements {
 SqliteHistoryStore::SqliteHistoryStore(const std::string& path, Mode mode,
                                        std::span<const SchemaStep> schema) {
     const int known = schema.back().version;
-    const FileState state = StateOf(path);
+    FileState state = StateOf(path);
     int version = 0;
     if (state == FileState::Present) {
         SqliteConnection probe(path, Access::ReadOnly);
-        version = CheckedVersion(probe, known);
+        if (HoldsNothing(probe)) {
+            state = FileState::Empty;
+        } else {
+            version = CheckedVersion(probe, known);
+        }
     }
     if (mode == Mode::Read && state != FileState::Present) {
         // Nothing was recorded there: read an empty history, and leave the place alone.

@@ -16,7 +16,8 @@ class SqliteConnection;
 // A file that is not empty is first opened read-only and must say it is this program's
 // history of a schema it knows, before anything is written to it (turning on WAL rewrites a
 // file's header): else ENotHistoryDatabase, and the file stays as it was. A missing or empty
-// (0-byte) file is a new database; an older schema is moved forward.
+// (0-byte) file is a new database, and so is an SQLite file with no id that holds nothing (one
+// another run is making at the same time); an older schema is moved forward.
 class SqliteHistoryStore : public HistoryStore {
 public:
     enum class Mode {

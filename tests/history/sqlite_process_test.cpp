@@ -15,8 +15,8 @@
 #include <set>
 
 #include "history/look_fixture.h"
+#include "history/sqlite_read.h"
 #include "history/temp_folder.h"
-#include "platform/sqlite/sqlite_connection.h"
 #include "platform/sqlite/sqlite_history_store.h"
 
 namespace {
@@ -45,20 +45,6 @@ int Reap(pid_t pid) {
     }
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     return 128 + WTERMSIG(status);
-}
-
-std::int64_t Count(const std::string& path, const char* sql) {
-    SqliteConnection connection(path, SqliteConnection::Access::ReadOnly);
-    SqliteStatement statement(connection, sql);
-    EXPECT_TRUE(statement.Step());
-    return statement.Integer(0);
-}
-
-std::string IntegrityCheck(const std::string& path) {
-    SqliteConnection connection(path, SqliteConnection::Access::ReadOnly);
-    SqliteStatement statement(connection, "PRAGMA integrity_check");
-    EXPECT_TRUE(statement.Step());
-    return statement.Text(0);
 }
 
 // Each child writes the number of looks it has committed to this pipe after each one.

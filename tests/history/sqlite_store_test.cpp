@@ -115,6 +115,15 @@ TEST(SqliteHistoryStore, TakesAnEmptyFileAsNewAndReadsAMissingOneAsEmpty) {
     SqliteHistoryStore(empty, Mode::Record).Record(LookAt(0, "1"));
     EXPECT_TRUE(SqliteHistoryStore(empty, Mode::Read).Knows("1"));
 
+    // As another run leaves a new file between making it and committing its schema.
+    const std::string blank = folder.File("blank.sqlite3");
+    SqliteConnection(blank, SqliteConnection::Access::ReadWrite)
+        .Execute("PRAGMA journal_mode = WAL");
+    ASSERT_GT(std::filesystem::file_size(blank), 0u);
+    EXPECT_FALSE(SqliteHistoryStore(blank, Mode::Read).Knows("1"));
+    SqliteHistoryStore(blank, Mode::Record).Record(LookAt(0, "1"));
+    EXPECT_TRUE(SqliteHistoryStore(blank, Mode::Read).Knows("1"));
+
     const std::string missing = folder.File("none/history.sqlite3");
     EXPECT_FALSE(SqliteHistoryStore(missing, Mode::Read).Knows("1"));
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "none"));
