@@ -10,7 +10,8 @@ OutputFile::OutputFile(const std::string& path, Console& system) : system_(syste
     errno = 0;
     file_.open(std::filesystem::path(std::u8string(path.begin(), path.end())),
                std::ios::binary | std::ios::trunc);
-    if (!file_) throw Exception(std::string(errno != 0 ? std::strerror(errno) : "Unknown error") + '.');
+    if (!file_)
+        throw Exception(std::string(errno != 0 ? std::strerror(errno) : "Unknown error") + '.');
 }
 
 void OutputFile::Out(std::string_view bytes) {
