@@ -155,10 +155,8 @@ int WithRecordsSent(const CommandLine& line, bool quiet, CliSystem& system,
     if (path) {
         try {
             file = std::make_unique<OutputFile>(*path, system.console);
-        } catch (const Exception& e) {
-            if (!quiet)
-                TellFailure(system.console, "output " + *path,
-                            "Cannot write " + *path + ": " + e.Message());
+        } catch (const Exception&) {
+            if (!quiet) TellFailure(system.console, "output " + *path, CurrentErrorText());
             return kExitUsage;
         }
     }
@@ -168,8 +166,8 @@ int WithRecordsSent(const CommandLine& line, bool quiet, CliSystem& system,
                    line.Has(Option::Excel) ? static_cast<Console&>(excel) : records,
                    system.history};
     int status = run(sent);
-    if (file && !file->Close()) {
-        TellFailure(system.console, "output " + *path, "Cannot write " + *path);
+    if (file && !file->Failure().empty()) {
+        TellFailure(system.console, "output " + *path, ErrorDisplayText(file->Failure()));
         if (status == kExitOk || status == kExitNoProfile) status = kExitFailed;
     }
     return status;

@@ -1,10 +1,9 @@
 #include "core/cli/history_mode.h"
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "core/cli/failures.h"
+#include "core/cli/file_writer.h"
 #include "core/cli/look_records.h"
 #include "core/cli/recorder.h"
 #include "core/error/exception.h"
@@ -40,11 +39,11 @@ void WriteReport(const std::string& path, const std::string& page, Console& cons
         console.Out(page);
         return;
     }
-    std::ofstream file(std::filesystem::path(std::u8string(path.begin(), path.end())),
-                       std::ios::binary | std::ios::trunc);
-    file << page;
-    file.close();
-    if (!file) throw Exception("Cannot write " + path);
+    try {
+        FileWriter(path).Write(page);
+    } catch (const Exception&) {
+        throw Exception("Cannot write " + path);
+    }
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "core/cli/file_writer.h"
 #include "core/cli/system.h"
 
 // --output FILE: the records go to FILE as the program writes them, byte for byte, so that no
@@ -12,8 +13,7 @@
 // system's.
 class OutputFile : public Console {
 public:
-    // Makes FILE (UTF-8) anew, empty. Throws Exception with the C library's words for why it
-    // cannot be made.
+    // Makes FILE (UTF-8) anew. Throws Exception "Cannot write FILE: why" when it cannot.
     OutputFile(const std::string& path, Console& system);
 
     void Out(std::string_view bytes) override;
@@ -21,10 +21,12 @@ public:
     bool ErrIsTerminal() override { return system_.ErrIsTerminal(); }
     int ErrWidth() override { return system_.ErrWidth(); }
 
-    // Closes FILE; false when a write to it failed (a full disk, say).
-    bool Close();
+    // Why a write failed (a full disk, say), "Cannot write FILE: why"; empty when none did.
+    const std::string& Failure() const { return failure_; }
 
 private:
-    std::ofstream file_;
+    std::string path_;
+    std::unique_ptr<FileWriter> file_;
     Console& system_;
+    std::string failure_;
 };

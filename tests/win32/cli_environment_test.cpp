@@ -1,8 +1,7 @@
 // skorvik-cli.exe's environment in UTF-8, read in UTF-16: the history's default place comes from
 // LOCALAPPDATA, which may name a user folder outside the ANSI code page.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 
@@ -19,7 +18,8 @@ TEST(CliEnvironment, ReadsValuesInUtf8AndTellsUnsetFromEmpty) {
         {L"C:\\Users\\\x0412\x0430\x0441\x044F\\AppData\\Local",
          "C:\\Users\\\xD0\x92\xD0\xB0\xD1\x81\xD1\x8F\\AppData\\Local"},
         {L"\xD83D\xDE00", "\xF0\x9F\x98\x80"},
-        {longValue.c_str(), [] {
+        {longValue.c_str(),
+         [] {
              std::string bytes;
              for (int i = 0; i < 300; ++i) bytes += "\xD0\x96";
              return bytes;
