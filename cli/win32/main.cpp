@@ -1,10 +1,12 @@
 // skorvik-cli.exe: the command line's core (core/cli) on Windows' console, files, sockets and
-// Ctrl+C, importing no user32, whose load alone would double the program's start under Wine.
+// Ctrl+C, with the history in SQLite, importing no user32, whose load alone would double the
+// program's start under Wine.
 #include <windows.h>
 
 #include "cli/win32/arguments.h"
 #include "cli/win32/windows_system.h"
 #include "core/cli/cli.h"
+#include "platform/sqlite/sqlite_history_access.h"
 #include "platform/win32/ctrl_c.h"
 
 int wmain(int argc, wchar_t** argv) {
@@ -15,6 +17,7 @@ int wmain(int argc, wchar_t** argv) {
     SocketLoopLadderSite ladder;
     CtrlCWaiting waiting;
     WindowsConsole console;
-    CliSystem system{input, ladder, waiting, console};
+    SqliteHistoryAccess history(PathStyle::Windows, WideEnvironment);
+    CliSystem system{input, ladder, waiting, console, &history};
     return RunCli(arguments, system);
 }

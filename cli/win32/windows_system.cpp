@@ -7,6 +7,7 @@
 #include "platform/win32/ctrl_c.h"
 #include "platform/win32/mapped_file.h"
 #include "platform/win32/standard_input.h"
+#include "platform/win32/text.h"
 
 InputBytes WindowsInputReader::Read(const std::string& path) {
     if (path == "-") {
@@ -35,3 +36,24 @@ void CtrlCWaiting::Wait(std::int64_t ms) {
 }
 
 bool CtrlCWaiting::Interrupted() { return ctrl_c::Pressed(); }
+
+std::optional<std::string> WideEnvironment(const char* name) {
+    const std::wstring wide_name = WideFromUtf8(name);
+    std::wstring value(64, L'\0');
+    for (;;) {
+        SetLastError(ERROR_SUCCESS);
+        const DWORD length = GetEnvironmentVariableW(wide_name.c_str(), value.data(),
+                                                     static_cast<DWORD>(value.size()));
+        if (length == 0) {
+            if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+            return std::string();
+        }
+        // Too small: the length asked for counts the terminating zero.
+        if (length >= value.size()) {
+            value.resize(length);
+            continue;
+        }
+        value.resize(length);
+        return Utf8FromWide(value);
+    }
+}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "core/cli/system.h"
 #include "platform/win32/socket_loop_http.h"
@@ -43,3 +45,7 @@ private:
     StandardOutput out_{STD_OUTPUT_HANDLE};
     StandardOutput err_{STD_ERROR_HANDLE};
 };
+
+// An environment variable in UTF-8, read in UTF-16: getenv gives the ANSI code page, in which
+// a user folder with letters outside it (LOCALAPPDATA, say) would come out wrong.
+std::optional<std::string> WideEnvironment(const char* name);

@@ -55,6 +55,10 @@ std::string CsvCell(const Value& value) {
     if (const auto* spelled = std::get_if<SpelledNumber>(&value)) return spelled->text;
     if (CouldStartAFormula(text)) text.insert(0, 1, '\'');
     if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    return Quoted(text);
+}
+
+std::string Quoted(std::string_view text) {
     std::string quoted = "\"";
     for (const char c : text) {
         if (c == '"') quoted += '"';

@@ -37,5 +37,8 @@ std::string JsonMembers(const std::vector<Cell>& cells);
 // a leading apostrophe.
 std::string CsvCell(const Value& value);
 
+// `text` in double quotes, each quote in it doubled, as RFC 4180 quotes a cell.
+std::string Quoted(std::string_view text);
+
 // The cells joined by commas, CR LF ended.
 std::string CsvRow(const std::vector<std::string>& cells);

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "core/cli/batch.h"
 #include "core/cli/command_line.h"
+#include "core/cli/excel_table.h"
 #include "core/cli/failures.h"
 #include "core/cli/history_mode.h"
+#include "core/cli/output_file.h"
 #include "core/cli/recorder.h"
 #include "core/cli/seconds.h"
 #include "core/cli/utf8_text.h"
@@ -141,6 +145,34 @@ TimeBounds PeriodOf(const CommandLine& line) {
     return period;
 }
 
+// Runs `run` on `system` with the records going where --output and --excel send them. The file
+// is made only now, once the lists have been read, so that a list that cannot be read leaves
+// an earlier table as it was.
+int WithRecordsSent(const CommandLine& line, bool quiet, CliSystem& system,
+                    const std::function<int(CliSystem&)>& run) {
+    const std::optional<std::string> path = line.Last(Option::Output);
+    std::unique_ptr<OutputFile> file;
+    if (path) {
+        try {
+            file = std::make_unique<OutputFile>(*path, system.console);
+        } catch (const Exception&) {
+            if (!quiet) TellFailure(system.console, "output " + *path, CurrentErrorText());
+            return kExitUsage;
+        }
+    }
+    Console& records = file ? static_cast<Console&>(*file) : system.console;
+    ExcelTable excel(records);
+    CliSystem sent{system.input, system.ladder, system.waiting,
+                   line.Has(Option::Excel) ? static_cast<Console&>(excel) : records,
+                   system.history};
+    int status = run(sent);
+    if (file && !file->Failure().empty()) {
+        TellFailure(system.console, "output " + *path, ErrorDisplayText(file->Failure()));
+        if (status == kExitOk || status == kExitNoProfile) status = kExitFailed;
+    }
+    return status;
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& rawArguments, CliSystem& system) {
@@ -161,13 +193,17 @@ int RunCli(const std::vector<std::string>& rawArguments, CliSystem& system) {
         return Usage(console, "Unexpected argument: " + line.arguments.front());
     if (line.Has(Option::Json) && line.Has(Option::Csv))
         return Usage(console, "Give at most one of --json and --csv.");
+    if (line.Has(Option::Excel) && line.Has(Option::Json))
+        return Usage(console, "--excel is a kind of --csv: give no --json.");
+    if (line.Has(Option::Excel) && line.Has(Option::Report))
+        return Usage(console, "--report writes an HTML page: give no --excel.");
     if (const std::optional<std::string> problem = HistoryProblem(line, system))
         return Usage(console, *problem);
 
     Batch batch;
-    batch.format = line.Has(Option::Json)  ? Format::JsonLines
-                   : line.Has(Option::Csv) ? Format::Csv
-                                           : Format::Text;
+    batch.format = line.Has(Option::Json)                             ? Format::JsonLines
+                   : line.Has(Option::Csv) || line.Has(Option::Excel) ? Format::Csv
+                                                                      : Format::Text;
     batch.quiet = line.Has(Option::Quiet);
     if (const std::optional<std::string> delay = line.Last(Option::Delay)) {
         const std::optional<double> seconds = ReadNumber(*delay);
@@ -209,13 +245,18 @@ int RunCli(const std::vector<std::string>& rawArguments, CliSystem& system) {
         } catch (const Exception& e) {
             return Usage(console, e.Message());
         }
-        return RunHistory(ask, system);
+        return WithRecordsSent(line, batch.quiet, system,
+                               [&](CliSystem& sent) { return RunHistory(ask, sent); });
     }
-    if (!line.Has(Option::Record)) return RunBatch(batch, system);
+    if (!line.Has(Option::Record)) {
+        return WithRecordsSent(line, batch.quiet, system,
+                               [&](CliSystem& sent) { return RunBatch(batch, sent); });
+    }
     try {
         Recorder recorder(*system.history, line.Last(Option::Database), console);
         batch.recorder = &recorder;
-        return RunBatch(batch, system);
+        return WithRecordsSent(line, batch.quiet, system,
+                               [&](CliSystem& sent) { return RunBatch(batch, sent); });
     } catch (const ENotHistoryDatabase&) {
         TellFailure(console, "history", CurrentErrorText());
         return kExitUsage;

@@ -17,7 +17,7 @@ struct OptionInfo {
     bool history = false;                           // listed under the history's heading
 };
 
-const std::array<OptionInfo, 17> kOptions = {{
+const std::array<OptionInfo, 19> kOptions = {{
     {Option::Name, {"name"}, "NAME", {"Look a player up by name. May be given many times."}},
     {Option::Uid, {"uid"}, "UID", {"Look a player up by UID. May be given many times."}},
     {Option::Page,
@@ -33,6 +33,15 @@ const std::array<OptionInfo, 17> kOptions = {{
     {Option::Delay, {"delay"}, "SECONDS", {"Wait SECONDS between two queries (default 0)."}},
     {Option::Json, {"json"}, {}, {"Print one JSON object a line (JSON Lines)."}},
     {Option::Csv, {"csv"}, {}, {"Print a CSV table (RFC 4180, UTF-8), header first."}},
+    {Option::Excel,
+     {"excel"},
+     {},
+     {"Print the CSV table as Excel opens it in any locale:",
+      "UTF-16 with a byte-order mark, cells split at tabs."}},
+    {Option::Output,
+     {"output"},
+     "FILE",
+     {"Write the records to FILE, byte for byte, instead of", "standard output."}},
     {Option::Quiet,
      {"quiet"},
      {},

@@ -15,6 +15,8 @@ enum class Option {
     Delay,
     Json,
     Csv,
+    Excel,
+    Output,
     Quiet,
     Help,
     Version,

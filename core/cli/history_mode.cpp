@@ -1,12 +1,9 @@
 #include "core/cli/history_mode.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "core/cli/failures.h"
+#include "core/cli/file_writer.h"
 #include "core/cli/look_records.h"
 #include "core/cli/recorder.h"
 #include "core/error/exception.h"
@@ -43,16 +40,10 @@ void WriteReport(const std::string& path, const std::string& page, Console& cons
         console.Out(page);
         return;
     }
-    // The stream keeps no reason of its own; the C library's call under it leaves one in errno.
-    errno = 0;
-    std::ofstream file(std::filesystem::path(std::u8string(path.begin(), path.end())),
-                       std::ios::binary | std::ios::trunc);
-    if (file) file << page;
-    if (file) file.close();
-    if (!file) {
-        const int error = errno;
-        throw Exception("Cannot write " + path +
-                        (error ? std::string(": ") + std::strerror(error) : ""));
+    try {
+        FileWriter(path).Write(page);
+    } catch (const Exception& e) {
+        throw Exception("Cannot write " + path + ": " + e.Message());
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/cli/utf8_text.h"
+#include "core/cli/list_text.h"
 #include "core/query/ladder_address.h"
 
 std::string_view KindName(QueryKind kind) {
@@ -22,9 +22,7 @@ std::string Described(const Query& query) {
 }
 
 std::vector<Query> ListedQueries(std::string_view bytes, QueryKind kind) {
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
-    const std::string text = ValidUtf8(bytes);
+    const std::string text = ListText(bytes);
     std::vector<Query> queries;
     for (std::size_t start = 0; start <= text.size();) {
         const std::size_t end = std::min(text.find('\n', start), text.size());

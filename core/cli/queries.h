@@ -18,7 +18,7 @@ std::string_view KindName(QueryKind kind);
 // "uid 40961": the query as the lines on standard error name it.
 std::string Described(const Query& query);
 
-// One query a line of a list file: UTF-8 as ValidUtf8 reads it, after a byte-order mark,
-// each line trimmed as the window trims typed text, blank lines and lines starting with '#'
+// One query a line of a list file, its text as ListText reads it (CR LF or LF ended), each
+// line trimmed as the window trims typed text, blank lines and lines starting with '#'
 // left out.
 std::vector<Query> ListedQueries(std::string_view bytes, QueryKind kind);

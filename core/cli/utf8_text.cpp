@@ -73,3 +73,46 @@ std::string FirstUtf16Units(std::string_view utf8, std::size_t units) {
     }
     return text;
 }
+
+void AppendUtf8(std::string& out, char32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+std::u16string Utf16FromUtf8(std::string_view utf8) {
+    std::u16string text;
+    text.reserve(utf8.size());
+    while (!utf8.empty()) {
+        const std::size_t length = SequenceLength(utf8);
+        if (length == 0) {
+            text += u'\uFFFD';
+            utf8.remove_prefix(1);
+            continue;
+        }
+        char32_t code = length == 1 ? static_cast<unsigned char>(utf8[0])
+                                    : static_cast<unsigned char>(utf8[0]) & (0x7F >> length);
+        for (std::size_t i = 1; i < length; ++i)
+            code = code << 6 | (static_cast<unsigned char>(utf8[i]) & 0x3F);
+        utf8.remove_prefix(length);
+        if (code < 0x10000) {
+            text += static_cast<char16_t>(code);
+        } else {
+            text += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+            text += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+        }
+    }
+    return text;
+}

@@ -1,17 +1,10 @@
 #include "core/history/database_path.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "core/error/exception.h"
 
 namespace {
 
 bool Usable(const std::optional<std::string>& value) { return value && !value->empty(); }
-
-std::filesystem::path PathOf(const std::string& utf8) {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
 
 }  // namespace
 
@@ -27,12 +20,4 @@ std::string DefaultDatabasePath(const EnvironmentLookup& environment, PathStyle 
     if (!Usable(home))
         throw Exception("neither XDG_DATA_HOME nor HOME is set: give the database with --db");
     return *home + "/.local/share/skorvik/history.sqlite3";
-}
-
-void MakeParentFolder(const std::string& file) {
-    const std::filesystem::path folder = PathOf(file).parent_path();
-    if (folder.empty()) return;
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) throw Exception("cannot make the folder for " + file + ": " + error.message());
 }

@@ -14,7 +14,3 @@ enum class PathStyle { Posix, Windows };
 // %LOCALAPPDATA%\Skorvik\history.sqlite3 on Windows. An empty or relative XDG_DATA_HOME is
 // ignored, as the XDG rules say. Throws Exception when the environment names no such folder.
 std::string DefaultDatabasePath(const EnvironmentLookup& environment, PathStyle style);
-
-// Makes the folder that holds `file` (UTF-8), with its parents, when it is missing. Throws
-// Exception when it cannot.
-void MakeParentFolder(const std::string& file);

@@ -1,27 +1,13 @@
 #include "platform/sqlite/sqlite_history_store.h"
 
-#include <filesystem>
 #include <limits>
-#include <system_error>
 
-#include "core/history/database_path.h"
+#include "core/history/history_file.h"
 #include "platform/sqlite/sqlite_connection.h"
 
 namespace {
 
 using Access = SqliteConnection::Access;
-
-enum class FileState { Missing, Empty, Present };
-
-FileState StateOf(const std::string& path) {
-    const std::filesystem::path file(std::u8string(path.begin(), path.end()));
-    std::error_code error;
-    const auto size = std::filesystem::file_size(file, error);
-    if (!error) return size == 0 ? FileState::Empty : FileState::Present;
-    if (!std::filesystem::exists(file, error) && !error) return FileState::Missing;
-    // Neither missing nor readable in size (a folder, say): SQLite says why.
-    return FileState::Present;
-}
 
 std::int64_t PragmaNumber(SqliteConnection& connection, const char* pragma) {
     SqliteStatement statement(connection, pragma);
@@ -180,7 +166,7 @@ struct SqliteHistoryStore::Statements {
 SqliteHistoryStore::SqliteHistoryStore(const std::string& path, Mode mode,
                                        std::span<const SchemaStep> schema) {
     const int known = schema.back().version;
-    FileState state = StateOf(path);
+    FileState state = HistoryFileState(path);
     int version = 0;
     if (state == FileState::Present) {
         SqliteConnection probe(path, Access::ReadOnly);

@@ -5,15 +5,20 @@
 // skorvik-cli can be held to the same table.
 //
 //   cli_cases_test --program PATH [--wrapper "CMD ARGS"] --cases DIR --pages DIR --host HOST
-//                  --version VERSION [--history-db FILE] [--capture]
+//                  --version VERSION [--history-db FILE] [--system NAME] [--capture]
 //
 // With --capture it writes what the program printed into DIR/expected instead of comparing,
 // which is how the table's expectations are made from a build whose behaviour is the reference.
 // Expected files and arguments carry placeholders for what differs between builds and trees:
 // @PROGRAM@ (the program's name), @HOST@ (the ladder host), @VERSION@, @PAGES@ (the sample
 // site's pages), @CASES@ (the table's own folder), @TMP@ (a folder of the case's own, empty at
-// its start) and @HISTORY@ (a copy there of the history database --history-db gives, made
-// from cases/history.tsv).
+// its start; a case that writes @TMP@/records has it held to expected/CASE.records) and @HISTORY@
+// (a copy there of the history database --history-db gives, made from cases/history.tsv).
+//
+// With --system NAME (such as windows), expected/NAME/CASE.out or .err, where one is, takes the
+// place of the common file: the words in which the system tells why a file cannot be read are
+// its own. A line "!skip NAME CASE why" in the table leaves CASE out on that system, saying why;
+// with --capture, only what differs from the common files is written there.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -21,6 +26,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +34,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -47,6 +54,7 @@ struct Settings {
     std::string host;
     std::string version;
     std::string historyDb;
+    std::string system;
     bool capture = false;
 };
 
@@ -62,12 +70,14 @@ struct Case {
     int status = 0;
     std::string input;
     std::vector<std::string> arguments;
+    std::string skipped;  // why the case is not run on this system, if it is not
 };
 
 struct Outcome {
     int status = -1;
     std::string out;
     std::string err;
+    std::optional<std::string> records;  // @TMP@/records, where the case has its output go
 };
 
 std::string ReadFile(const std::string& path) {
@@ -176,6 +186,17 @@ std::vector<Case> ReadCases() {
     for (std::string line; std::getline(table, line);) {
         if (line.empty() || line[0] == '#') continue;
         std::vector<std::string> words = Words(line);
+        if (words[0] == "!skip") {
+            if (words.size() < 4)
+                throw std::runtime_error("!skip takes a system, case, why: " + line);
+            auto skipped = std::find_if(cases.begin(), cases.end(),
+                                        [&](const Case& c) { return c.name == words[2]; });
+            if (skipped == cases.end()) throw std::runtime_error("!skip of no case above: " + line);
+            if (words[1] != settings.system) continue;
+            for (size_t i = 3; i < words.size(); ++i)
+                skipped->skipped += (i > 3 ? " " : "") + words[i];
+            continue;
+        }
         if (words.size() < 3)
             throw std::runtime_error("a case needs a name, status and input: " + line);
         Case c;
@@ -273,12 +294,24 @@ Outcome RunCase(const Case& c) {
         std::filesystem::copy_file(settings.historyDb, CaseHistory());
     }
     Outcome run = RunProgram(arguments, c.input);
+    if (std::filesystem::exists(caseFolder + "/records"))
+        run.records = ReadFile(caseFolder + "/records");
     std::filesystem::remove_all(folder);
     return run;
 }
 
-std::string Expected(const std::string& name, const char* stream) {
+std::string CommonExpected(const std::string& name, const char* stream) {
     return settings.cases + "/expected/" + name + "." + stream;
+}
+
+std::string SystemExpected(const std::string& name, const char* stream) {
+    return settings.cases + "/expected/" + settings.system + "/" + name + "." + stream;
+}
+
+std::string Expected(const std::string& name, const char* stream) {
+    if (!settings.system.empty() && std::filesystem::exists(SystemExpected(name, stream)))
+        return SystemExpected(name, stream);
+    return CommonExpected(name, stream);
 }
 
 class CliCase : public testing::Test {
@@ -286,23 +319,47 @@ public:
     explicit CliCase(Case c) : case_(std::move(c)) {}
 
     void TestBody() override {
+        if (!case_.skipped.empty()) GTEST_SKIP() << case_.skipped;
         const Outcome run = RunCase(case_);
         EXPECT_EQ(run.status, case_.status);
         EXPECT_EQ(run.out, Filled(ReadFile(Expected(case_.name, "out"))));
         EXPECT_EQ(run.err, Filled(ReadFile(Expected(case_.name, "err"))));
+        const std::string records = Expected(case_.name, "records");
+        if (std::filesystem::exists(records)) {
+            ASSERT_TRUE(run.records) << "no @TMP@/records";
+            EXPECT_EQ(*run.records, Filled(ReadFile(records)));
+        } else {
+            EXPECT_FALSE(run.records) << "@TMP@/records, and no " << records;
+        }
     }
 
 private:
     Case case_;
 };
 
+// The common file, or on a system only what differs from it; a file of the system's that says
+// no more than the common one goes.
+void CaptureStream(const std::string& name, const char* stream, const std::string& bytes) {
+    if (settings.system.empty()) return WriteFile(CommonExpected(name, stream), bytes);
+    const std::string own = SystemExpected(name, stream);
+    if (std::filesystem::exists(CommonExpected(name, stream)) &&
+        ReadFile(CommonExpected(name, stream)) == bytes) {
+        std::filesystem::remove(own);
+        return;
+    }
+    std::filesystem::create_directories(settings.cases + "/expected/" + settings.system);
+    WriteFile(own, bytes);
+}
+
 // Writes every case's outputs as its expectations; false when a status is not the table's.
 bool Capture(const std::vector<Case>& cases) {
     bool same = true;
     for (const Case& c : cases) {
+        if (!c.skipped.empty()) continue;
         const Outcome run = RunCase(c);
-        WriteFile(Expected(c.name, "out"), Unfilled(run.out));
-        WriteFile(Expected(c.name, "err"), Unfilled(run.err));
+        CaptureStream(c.name, "out", Unfilled(run.out));
+        CaptureStream(c.name, "err", Unfilled(run.err));
+        if (run.records) CaptureStream(c.name, "records", Unfilled(*run.records));
         if (run.status != c.status) {
             std::cerr << c.name << ": exit status " << run.status << ", the table says " << c.status
                       << "\n";
@@ -336,6 +393,8 @@ void ReadSettings(int argc, char** argv) {
             settings.version = value;
         } else if (option == "--history-db") {
             settings.historyDb = value;
+        } else if (option == "--system") {
+            settings.system = value;
         } else {
             throw std::runtime_error("unknown option " + option);
         }
