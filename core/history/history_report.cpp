@@ -116,8 +116,8 @@ std::string Charts(const PlayerHistory& player) {
                        " <span class=\"uid\">UID " + HtmlEscaped(latest.Uid()) +
                        "</span></h2><div class=\"charts\">";
     for (const Charted& charted : kCharts) {
-        ChartSpec spec{charted.title, FieldInfo(charted.field).key, latest.Uid(),
-                       charted.lowerIsBetter, 0};
+        ChartSubject subject{charted.title, FieldInfo(charted.field).key, latest.Uid(),
+                             charted.lowerIsBetter, 0};
         std::vector<ChartPoint> points;
         bool gap = false;
         for (const Look& look : player.looks) {
@@ -128,9 +128,9 @@ std::string Charts(const PlayerHistory& player) {
             }
             points.push_back({look.at, number->Value(), gap});
             gap = false;
-            spec.decimals = std::max(spec.decimals, number->decimals);
+            subject.decimals = std::max(subject.decimals, number->decimals);
         }
-        html += SvgChart(spec, points);
+        html += SvgChart(subject, points);
     }
     return html + "</div></section>\n";
 }

@@ -72,13 +72,13 @@ struct ValueAxis {
 
 // A 1, 2 or 5 times a power of ten step that covers the values in about kValueTicks steps,
 // never finer than the values' own last decimal place.
-ValueAxis ValueAxisOf(const std::vector<ChartPoint>& points, const ChartSpec& spec) {
+ValueAxis ValueAxisOf(const std::vector<ChartPoint>& points, const ChartSubject& subject) {
     const auto [lowest, highest] = std::minmax_element(
         points.begin(), points.end(),
         [](const ChartPoint& a, const ChartPoint& b) { return a.value < b.value; });
     ValueAxis axis;
-    axis.reversed = spec.lowerIsBetter;
-    const double finest = std::pow(10.0, -spec.decimals);
+    axis.reversed = subject.lowerIsBetter;
+    const double finest = std::pow(10.0, -subject.decimals);
     const double span = std::max(highest->value - lowest->value, finest);
     const double raw = span / kValueTicks;
     const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
@@ -136,20 +136,20 @@ std::string DateTicks(const DateAxis& axis) {
 
 }  // namespace
 
-std::string SvgChart(const ChartSpec& spec, const std::vector<ChartPoint>& points) {
-    const std::string title = HtmlEscaped(spec.title);
+std::string SvgChart(const ChartSubject& subject, const std::vector<ChartPoint>& points) {
+    const std::string title = HtmlEscaped(subject.title);
     std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"chart\" viewBox=\"0 0 " +
                       Number(kWidth, 0) + " " + Number(kHeight, 0) +
-                      "\" role=\"img\" data-field=\"" + HtmlEscaped(spec.field) +
-                      "\" data-player=\"" + HtmlEscaped(spec.player) + "\" aria-label=\"" + title +
-                      "\"><title>" + title + "</title>";
+                      "\" role=\"img\" data-field=\"" + HtmlEscaped(subject.field) +
+                      "\" data-player=\"" + HtmlEscaped(subject.player) + "\" aria-label=\"" +
+                      title + "\"><title>" + title + "</title>";
     svg += Text(kLeft, 16, "chart-title", title);
     if (points.empty()) {
         svg += Text((kLeft + kRight) / 2, (kTop + kBottom) / 2, "empty", "no values");
         return svg + "</svg>";
     }
     const DateAxis dates = DateAxisOf(points);
-    const ValueAxis values = ValueAxisOf(points, spec);
+    const ValueAxis values = ValueAxisOf(points, subject);
     svg += ValueTicks(values);
     svg += Line(kLeft, kBottom, kRight, kBottom, "axis");
     svg += Line(kLeft, kTop, kLeft, kBottom, "axis");
@@ -171,7 +171,7 @@ std::string SvgChart(const ChartSpec& spec, const std::vector<ChartPoint>& point
         }
         lines += x + "," + y;
         dots += "<circle class=\"point\" cx=\"" + x + "\" cy=\"" + y + "\" r=\"" + radius +
-                "\"><title>" + MinuteText(point.at) + ": " + Number(point.value, spec.decimals) +
+                "\"><title>" + MinuteText(point.at) + ": " + Number(point.value, subject.decimals) +
                 "</title></circle>";
     }
     return svg + lines + "\"/>" + dots + "</svg>";

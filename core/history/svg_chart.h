@@ -12,7 +12,8 @@ struct ChartPoint {
     bool afterGap = false;  // a look without a number stands between this and the one before
 };
 
-struct ChartSpec {
+// What a chart shows: whose field, under which title, and how its values read.
+struct ChartSubject {
     std::string title;           // plain text; escaped here
     std::string field;           // the field's key, which the chart carries as data-field
     std::string player;          // the player's UID, carried as data-player
@@ -24,4 +25,4 @@ struct ChartSpec {
 // with grid lines, the line (broken where a look had no number), and a dot per look whose
 // tooltip gives its time and value. The date axis runs over whole UTC days from the first
 // look's to the last's.
-std::string SvgChart(const ChartSpec& spec, const std::vector<ChartPoint>& points);
+std::string SvgChart(const ChartSubject& subject, const std::vector<ChartPoint>& points);
