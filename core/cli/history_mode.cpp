@@ -20,16 +20,20 @@ std::vector<std::string> Matched(HistoryStore& store, const Query& query) {
     return {};
 }
 
-std::string Formatted(Format format, const Look& look, bool first) {
+// Adds `look` to `text`; blocks of text are apart by an empty line.
+void AppendLook(std::string& text, Format format, const Look& look, bool first) {
     switch (format) {
         case Format::JsonLines:
-            return LookAsJson(look);
+            text += LookAsJson(look);
+            return;
         case Format::Csv:
-            return LookAsCsv(look);
+            text += LookAsCsv(look);
+            return;
         case Format::Text:
-            break;
+            if (!first) text += '\n';
+            text += LookAsText(look);
+            return;
     }
-    return (first ? "" : "\n") + LookAsText(look);
 }
 
 // `page` as the file `path` (UTF-8), or on standard output for "-". Throws Exception when it
@@ -82,10 +86,14 @@ int RunHistory(const HistoryAsk& ask, CliSystem& system) {
                     players.push_back({Described(query), std::move(looks)});
                     continue;
                 }
+                // A player's looks in one write: they are all at hand, and a write each
+                // would cost more than making them.
+                std::string text;
                 for (const Look& look : looks) {
-                    console.Out(Formatted(ask.format, look, first));
+                    AppendLook(text, ask.format, look, first);
                     first = false;
                 }
+                console.Out(text);
             }
         }
         if (ask.report)

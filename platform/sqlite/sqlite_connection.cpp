@@ -29,11 +29,34 @@ SqliteConnection::SqliteConnection(const std::string& path, Access access) : pat
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 }
 
-SqliteConnection::~SqliteConnection() { sqlite3_close(db_); }
+SqliteConnection::~SqliteConnection() {
+    sqlite3_finalize(begin_);
+    sqlite3_finalize(commit_);
+    sqlite3_close(db_);
+}
+
+void SqliteConnection::ExecuteKept(sqlite3_stmt*& statement, const char* sql) {
+    int code = statement ? SQLITE_OK
+                         : sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement,
+                                              nullptr);
+    if (code == SQLITE_OK) code = sqlite3_step(statement);
+    if (statement) sqlite3_reset(statement);
+    if (code != SQLITE_DONE && code != SQLITE_OK) Fail(code, "cannot write");
+}
+
+void SqliteConnection::BeginWrite() { ExecuteKept(begin_, "BEGIN IMMEDIATE"); }
+
+void SqliteConnection::Commit() { ExecuteKept(commit_, "COMMIT"); }
 
 void SqliteConnection::Execute(const char* sql) {
     const int code = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
     if (code != SQLITE_OK) Fail(code, "cannot write");
+}
+
+void SqliteConnection::KeepEmptyLogOnClose() {
+    int persist = 1;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    Execute("PRAGMA journal_size_limit = 0");
 }
 
 void SqliteConnection::ExecuteWhenFree(const char* sql) {
@@ -118,7 +141,7 @@ std::string SqliteStatement::Text(int column) const {
 
 SqliteWriteTransaction::SqliteWriteTransaction(SqliteConnection& connection)
     : connection_(connection) {
-    connection_.Execute("BEGIN IMMEDIATE");
+    connection_.BeginWrite();
 }
 
 SqliteWriteTransaction::~SqliteWriteTransaction() {
@@ -126,6 +149,6 @@ SqliteWriteTransaction::~SqliteWriteTransaction() {
 }
 
 void SqliteWriteTransaction::Commit() {
-    connection_.Execute("COMMIT");
+    connection_.Commit();
     open_ = false;
 }

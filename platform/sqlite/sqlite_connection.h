@@ -27,6 +27,15 @@ public:
     // timeout has passed.
     void ExecuteWhenFree(const char* sql);
 
+    // The last connection's close folds the write-ahead log into the file as before, and then
+    // leaves the log's file there, empty, for the next run instead of removing it.
+    void KeepEmptyLogOnClose();
+
+    // Start and end a write transaction (see SqliteWriteTransaction), with statements that
+    // are prepared once, as a transaction a look makes them often.
+    void BeginWrite();
+    void Commit();
+
     const std::string& Path() const { return path_; }
     sqlite3* Handle() const { return db_; }
 
@@ -34,8 +43,13 @@ public:
     [[noreturn]] void Fail(int code, std::string_view doing) const;
 
 private:
+    // Runs `sql`, prepared into `statement` the first time.
+    void ExecuteKept(sqlite3_stmt*& statement, const char* sql);
+
     std::string path_;
     sqlite3* db_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
 };
 
 // One prepared statement, reset for another run by Reset(). Values are always bound, never

@@ -1,6 +1,10 @@
 #include "platform/sqlite/sqlite_history_store.h"
 
 #include <limits>
+#include <set>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "core/history/history_file.h"
 #include "platform/sqlite/sqlite_connection.h"
@@ -118,6 +122,8 @@ private:
 }  // namespace
 
 struct SqliteHistoryStore::Statements {
+    using Ids = std::unordered_map<std::string, std::int64_t>;
+
     explicit Statements(SqliteConnection& c)
         : findPlayer(c, "SELECT id FROM player WHERE uid = ?1"),
           addPlayer(c, "INSERT INTO player (uid) VALUES (?1) RETURNING id"),
@@ -138,19 +144,51 @@ struct SqliteHistoryStore::Statements {
                     "WHERE p.uid = ?1 AND l.at BETWEEN ?2 AND ?3 ORDER BY l.at, l.id")
                        .c_str()) {}
 
-    // The row id that `find` gives for `key`, added by `add` when there is none.
-    static std::int64_t IdOf(SqliteStatement& find, SqliteStatement& add, const std::string& key) {
+    // The row id that `find` gives for `key`, added by `add` when there is none. An id is
+    // remembered once the transaction that found or added it has committed: rows are never
+    // removed, so a committed id stays right for the life of the connection.
+    std::int64_t IdOf(Ids& known, SqliteStatement& find, SqliteStatement& add,
+                      const std::string& key) {
+        if (const auto found = known.find(key); found != known.end()) return found->second;
+        std::int64_t id = 0;
         {
             Run found(find);
-            if (found->Bind(1, key).Step()) return found->Integer(0);
+            if (found->Bind(1, key).Step()) id = found->Integer(0);
         }
-        Run added(add);
-        added->Bind(1, key).Step();
-        return added->Integer(0);
+        if (id == 0) {
+            Run added(add);
+            added->Bind(1, key).Step();
+            id = added->Integer(0);
+        }
+        learned.push_back([&known, key, id] { known.emplace(key, id); });
+        return id;
     }
 
-    std::int64_t PlayerId(const std::string& uid) { return IdOf(findPlayer, addPlayer, uid); }
-    std::int64_t TextId(const std::string& value) { return IdOf(findText, addText, value); }
+    std::int64_t PlayerId(const std::string& uid) {
+        return IdOf(players, findPlayer, addPlayer, uid);
+    }
+    std::int64_t TextId(const std::string& value) { return IdOf(texts, findText, addText, value); }
+
+    // Adds the pair unless this connection has stored it already.
+    void AddName(std::int64_t name, std::int64_t player) {
+        if (names.contains({name, player})) return;
+        Run add(addName);
+        add->Bind(1, name).Bind(2, player).Step();
+        learned.push_back([this, name, player] { names.emplace(name, player); });
+    }
+
+    // What the last transaction found becomes known once it has committed; forgotten when it
+    // did not.
+    void Committed() {
+        for (const auto& learn : learned) learn();
+        learned.clear();
+    }
+    void RolledBack() { learned.clear(); }
+
+    Ids players;
+    Ids texts;
+    std::set<std::pair<std::int64_t, std::int64_t>> names;
+    std::vector<std::function<void()>> learned;
 
     SqliteStatement findPlayer;
     SqliteStatement addPlayer;
@@ -168,12 +206,13 @@ SqliteHistoryStore::SqliteHistoryStore(const std::string& path, Mode mode,
     const int known = schema.back().version;
     FileState state = HistoryFileState(path);
     int version = 0;
+    std::unique_ptr<SqliteConnection> probe;
     if (state == FileState::Present) {
-        SqliteConnection probe(path, Access::ReadOnly);
-        if (HoldsNothing(probe)) {
+        probe = std::make_unique<SqliteConnection>(path, Access::ReadOnly);
+        if (HoldsNothing(*probe)) {
             state = FileState::Empty;
         } else {
-            version = CheckedVersion(probe, known);
+            version = CheckedVersion(*probe, known);
         }
     }
     if (mode == Mode::Read && state != FileState::Present) {
@@ -181,12 +220,23 @@ SqliteHistoryStore::SqliteHistoryStore(const std::string& path, Mode mode,
         connection_ = std::make_unique<SqliteConnection>(":memory:", Access::ReadWrite);
         MoveForward(*connection_, schema);
     } else if (mode == Mode::Read && version == known) {
-        connection_ = std::make_unique<SqliteConnection>(path, Access::ReadOnly);
+        // The probe has read the schema already; a reader needs no other connection.
+        connection_ = std::move(probe);
     } else {
         if (state == FileState::Missing) MakeParentFolder(path);
         connection_ = std::make_unique<SqliteConnection>(path, Access::ReadWrite);
+        // A look changes two pages, each a frame of the log that is written, checksummed and
+        // copied into the file: small pages keep that small. Taken only by a new file, before
+        // it turns to WAL.
+        connection_->Execute("PRAGMA page_size = 1024");
         connection_->ExecuteWhenFree("PRAGMA journal_mode = WAL");
+        // Closed only once this connection has read: the log's index that the probe built
+        // stays for it, which would otherwise read the whole log again.
+        probe.reset();
         connection_->Execute("PRAGMA synchronous = NORMAL");
+        // A run ends with its looks in the file itself, which can be copied alone; making
+        // and removing the log's file each run would cost as much as a hundred looks.
+        connection_->KeepEmptyLogOnClose();
         MoveForward(*connection_, schema);
     }
     statements_ = std::make_unique<Statements>(*connection_);
@@ -198,6 +248,8 @@ std::optional<Look> SqliteHistoryStore::Record(const Look& look) {
     std::optional<SqliteWriteTransaction> transaction;
     if (!inOneTransaction_) transaction.emplace(*connection_);
     Statements& s = *statements_;
+    // What an earlier Record() learned and did not commit on its own.
+    s.RolledBack();
     const std::int64_t player = s.PlayerId(look.Uid());
     std::optional<Look> previous;
     {
@@ -229,11 +281,11 @@ std::optional<Look> SqliteHistoryStore::Record(const Look& look) {
         }
         add->Step();
     }
-    {
-        Run add(s.addName);
-        add->Bind(1, name).Bind(2, player).Step();
+    s.AddName(name, player);
+    if (transaction) {
+        transaction->Commit();
+        s.Committed();
     }
-    if (transaction) transaction->Commit();
     return previous;
 }
 

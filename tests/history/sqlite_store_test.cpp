@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "core/error/exception.h"
 #include "history/look_fixture.h"
 #include "history/temp_folder.h"
 #include "platform/sqlite/sqlite_connection.h"
@@ -96,6 +99,46 @@ TEST(SqliteHistoryStore, FindsNamesExactlyAndAPlayerByEveryNameItHad) {
     EXPECT_EQ(store.UidsNamed("O'Brien"), (std::vector<std::string>{"1", "77"}));
     EXPECT_EQ(store.UidsNamed("Renamed"), std::vector<std::string>{"77"});
     EXPECT_EQ(store.Looks("77", {}).size(), 2u);
+}
+
+TEST(SqliteHistoryStore, ALookThatFailedLeavesNothingTheNextOneFindsMissing) {
+    TempFolder folder;
+    const std::string path = folder.File("h.sqlite3");
+    SqliteHistoryStore store(path, Mode::Record);
+    store.Record(LookAt(10, "1", {{F::Name, "Лис"}}));
+    // A write that fails once the player and the texts of the look are in its transaction.
+    SqliteConnection(path, SqliteConnection::Access::ReadWrite)
+        .Execute(
+            "CREATE TRIGGER refuse BEFORE INSERT ON look WHEN NEW.at = 666 "
+            "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    Look failing = LookAt(666, "2", {{F::Name, "Волк"}, {F::Country, "UA"}});
+    failing.query = "Волк";
+    EXPECT_THROW(store.Record(failing), Exception);
+
+    // The same player, name, query and country once more: each must be stored anew.
+    failing.at = 667;
+    EXPECT_FALSE(store.Record(failing).has_value());
+    EXPECT_EQ(store.Looks("2", {}), std::vector<Look>{failing});
+    EXPECT_EQ(store.UidsNamed("Волк"), std::vector<std::string>{"2"});
+    store.Record(LookAt(20, "1", {{F::Name, "Лис"}, {F::Country, "UA"}}));
+    EXPECT_EQ(store.Looks("1", {}).size(), 2u);
+}
+
+TEST(SqliteHistoryStore, LeavesEveryLookInTheFileItselfOnceClosed) {
+    TempFolder folder;
+    const std::string path = folder.File("h.sqlite3");
+    std::vector<Look> stored;
+    for (int run = 0; run < 2; ++run) {
+        SqliteHistoryStore store(path, Mode::Record);
+        for (int i = 0; i < 50; ++i) {
+            stored.push_back(LookAt(run * 1000 + i, "1", {{F::Name, "Лис"}}));
+            store.Record(stored.back());
+        }
+    }
+    // As a user copies the history to keep it, without the files beside it.
+    const std::string copy = folder.File("copy.sqlite3");
+    std::filesystem::copy_file(path, copy);
+    EXPECT_EQ(SqliteHistoryStore(copy, Mode::Read).Looks("1", {}), stored);
 }
 
 TEST(SqliteHistoryStore, SaysWhoseFileItIsInItsHeaderAndUsesWal) {
