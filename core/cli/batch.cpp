@@ -47,7 +47,8 @@ std::string Formatted(Format format, const QueryRecord& record, bool first) {
         case Format::Text:
             break;
     }
-    return (first ? "" : "\n") + RecordAsText(record);
+    std::string text = first ? "" : "\n";
+    return text += RecordAsText(record);
 }
 
 // The wait before query `number`. The progress line counts the seconds left, so that a batch

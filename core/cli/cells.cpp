@@ -48,14 +48,30 @@ std::string JsonMembers(const std::vector<Cell>& cells) {
 }
 
 std::string CsvCell(const Value& value) {
+    if (const auto* spelled = std::get_if<SpelledNumber>(&value)) return spelled->text;
     std::string text;
     if (const auto* string = std::get_if<std::string>(&value)) text = *string;
     if (const auto* number = std::get_if<int>(&value)) text = std::to_string(*number);
     if (const auto* truth = std::get_if<bool>(&value)) text = *truth ? "true" : "false";
-    if (const auto* spelled = std::get_if<SpelledNumber>(&value)) return spelled->text;
-    if (CouldStartAFormula(text)) text.insert(0, 1, '\'');
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    return Quoted(text);
+    std::string cell;
+    AppendCsvText(cell, text);
+    return cell;
+}
+
+void AppendCsvText(std::string& row, std::string_view text) {
+    const bool formula = CouldStartAFormula(text);
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        if (formula) row += '\'';
+        row += text;
+        return;
+    }
+    row += '"';
+    if (formula) row += '\'';
+    for (const char c : text) {
+        if (c == '"') row += '"';
+        row += c;
+    }
+    row += '"';
 }
 
 std::string Quoted(std::string_view text) {

@@ -36,6 +36,8 @@ std::string JsonMembers(const std::vector<Cell>& cells);
 // One CSV cell, quoted when it must be; a text that a spreadsheet would take for a formula gets
 // a leading apostrophe.
 std::string CsvCell(const Value& value);
+// The same for a text, added to the end of `row`.
+void AppendCsvText(std::string& row, std::string_view text);
 
 // `text` in double quotes, each quote in it doubled, as RFC 4180 quotes a cell.
 std::string Quoted(std::string_view text);

@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr std::size_t kOutputPiece = 64 * 1024;
+
 // The UIDs that `query` names in the store.
 std::vector<std::string> Matched(HistoryStore& store, const Query& query) {
     const std::string text(TrimTyped(query.text));
@@ -81,19 +83,22 @@ int RunHistory(const HistoryAsk& ask, CliSystem& system) {
                 if (ask.report) players.push_back({Described(query), {}});
             }
             for (const std::string& uid : uids) {
-                std::vector<Look> looks = store->Looks(uid, ask.period);
                 if (ask.report) {
-                    players.push_back({Described(query), std::move(looks)});
+                    players.push_back({Described(query), store->Looks(uid, ask.period)});
                     continue;
                 }
-                // A player's looks in one write: they are all at hand, and a write each
-                // would cost more than making them.
+                // Written in pieces of some size: a write a look would cost more than making
+                // the looks, and a long history need not be held whole.
                 std::string text;
-                for (const Look& look : looks) {
+                store->EachLook(uid, ask.period, [&](const Look& look) {
                     AppendLook(text, ask.format, look, first);
                     first = false;
-                }
-                console.Out(text);
+                    if (text.size() >= kOutputPiece) {
+                        console.Out(text);
+                        text.clear();
+                    }
+                });
+                if (!text.empty()) console.Out(text);
             }
         }
         if (ask.report)

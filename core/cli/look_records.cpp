@@ -1,5 +1,6 @@
 #include "core/cli/look_records.h"
 
+#include <optional>
 #include <vector>
 
 #include "core/cli/cells.h"
@@ -9,14 +10,37 @@ namespace {
 
 std::string_view ModeName(QueryMode mode) { return mode == QueryMode::ByName ? "name" : "uid"; }
 
-// The values after the query, in output order.
+// Calls `take(key, value)` for each value after the query, in output order: a text, or null
+// for a server error that is not there, and the status as a number.
+template <class Take>
+void EachLookCell(const Look& look, Take take) {
+    for (const ProfileFieldInfo& info : kProfileFields)
+        take(info.key, std::optional<std::string_view>(look[info.field]));
+    take("server_error",
+         look.serverError ? std::optional<std::string_view>(*look.serverError) : std::nullopt);
+    take("status", look.status);
+}
+
+Value ValueOf(std::optional<std::string_view> text) {
+    return text ? Value(std::string(*text)) : Value();
+}
+
+Value ValueOf(std::optional<int> number) { return number ? Value(*number) : Value(); }
+
 std::vector<Cell> LookCells(const Look& look) {
     std::vector<Cell> cells;
-    for (const ProfileFieldInfo& info : kProfileFields)
-        cells.push_back({info.key, look[info.field]});
-    cells.push_back({"server_error", look.serverError ? Value(*look.serverError) : Value()});
-    cells.push_back({"status", look.status ? Value(*look.status) : Value()});
+    EachLookCell(look, [&](std::string_view key, const auto& value) {
+        cells.push_back({key, ValueOf(value)});
+    });
     return cells;
+}
+
+void AppendCsv(std::string& row, std::optional<std::string_view> text) {
+    if (text) AppendCsvText(row, *text);
+}
+
+void AppendCsv(std::string& row, std::optional<int> number) {
+    if (number) row += std::to_string(*number);
 }
 
 }  // namespace
@@ -37,13 +61,20 @@ std::string LookAsJson(const Look& look) {
 
 std::string LookCsvHeader() {
     std::vector<std::string> names = {"at", "query_kind", "query"};
-    for (const Cell& cell : LookCells(Look{})) names.emplace_back(cell.key);
+    EachLookCell(Look{}, [&](std::string_view key, const auto&) { names.emplace_back(key); });
     return CsvRow(names);
 }
 
+// Made in one string, cell after cell: a history prints many.
 std::string LookAsCsv(const Look& look) {
-    std::vector<std::string> cells = {IsoText(look.at), CsvCell(std::string(ModeName(look.mode))),
-                                      CsvCell(look.query)};
-    for (const Cell& cell : LookCells(look)) cells.push_back(CsvCell(cell.value));
-    return CsvRow(cells);
+    std::string row = IsoText(look.at);
+    row += ',';
+    AppendCsvText(row, ModeName(look.mode));
+    row += ',';
+    AppendCsvText(row, look.query);
+    EachLookCell(look, [&](std::string_view, const auto& value) {
+        row += ',';
+        AppendCsv(row, value);
+    });
+    return row += "\r\n";
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,8 +25,17 @@ public:
     // Whether any look at this UID is stored.
     virtual bool Knows(std::string_view uid) = 0;
 
-    // The player's looks within `period`, oldest first.
-    virtual std::vector<Look> Looks(std::string_view uid, const TimeBounds& period) = 0;
+    // Calls `take` with each of the player's looks within `period`, oldest first, as they are
+    // read: a long history is never held whole. The look is valid only during the call.
+    virtual void EachLook(std::string_view uid, const TimeBounds& period,
+                          const std::function<void(const Look&)>& take) = 0;
+
+    // The same looks, all at once.
+    std::vector<Look> Looks(std::string_view uid, const TimeBounds& period) {
+        std::vector<Look> looks;
+        EachLook(uid, period, [&](const Look& look) { looks.push_back(look); });
+        return looks;
+    }
 };
 
 // The file is no history database of this program: not SQLite, another program's database, or

@@ -1,7 +1,8 @@
 #include "core/history/utc_time.h"
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
-#include <cstdio>
 
 namespace {
 
@@ -19,11 +20,26 @@ Civil CivilOf(UtcSeconds t) {
     return {year_month_day{sys_days{days{start / kSecondsPerDay}}}, t - start};
 }
 
+// `value` in at least `width` characters, zeros after a minus sign, as printf's "%0*lld" does;
+// by hand, since a report or a history of many looks prints two a look.
+void AppendPadded(std::string& text, long long value, int width) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value < 0 ? -value : value).ptr;
+    if (value < 0) {
+        text += '-';
+        --width;
+    }
+    text.append(static_cast<size_t>(std::max<long long>(width - (end - digits), 0)), '0');
+    text.append(digits, end);
+}
+
 std::string DateOf(const Civil& civil) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(civil.date.year()),
-                  static_cast<unsigned>(civil.date.month()),
-                  static_cast<unsigned>(civil.date.day()));
+    std::string text;
+    AppendPadded(text, static_cast<int>(civil.date.year()), 4);
+    text += '-';
+    AppendPadded(text, static_cast<unsigned>(civil.date.month()), 2);
+    text += '-';
+    AppendPadded(text, static_cast<unsigned>(civil.date.day()), 2);
     return text;
 }
 
@@ -49,18 +65,24 @@ UtcSeconds DayStart(UtcSeconds t) {
 
 std::string MinuteText(UtcSeconds t) {
     const Civil civil = CivilOf(t);
-    char time[64];
-    std::snprintf(time, sizeof time, " %02lld:%02lld UTC", civil.secondOfDay / 3600,
-                  civil.secondOfDay / 60 % 60);
-    return DateOf(civil) + time;
+    std::string text = DateOf(civil);
+    text += ' ';
+    AppendPadded(text, civil.secondOfDay / 3600, 2);
+    text += ':';
+    AppendPadded(text, civil.secondOfDay / 60 % 60, 2);
+    return text += " UTC";
 }
 
 std::string IsoText(UtcSeconds t) {
     const Civil civil = CivilOf(t);
-    char time[64];
-    std::snprintf(time, sizeof time, "T%02lld:%02lld:%02lldZ", civil.secondOfDay / 3600,
-                  civil.secondOfDay / 60 % 60, civil.secondOfDay % 60);
-    return DateOf(civil) + time;
+    std::string text = DateOf(civil);
+    text += 'T';
+    AppendPadded(text, civil.secondOfDay / 3600, 2);
+    text += ':';
+    AppendPadded(text, civil.secondOfDay / 60 % 60, 2);
+    text += ':';
+    AppendPadded(text, civil.secondOfDay % 60, 2);
+    return text += 'Z';
 }
 
 std::string DateText(UtcSeconds t) { return DateOf(CivilOf(t)); }

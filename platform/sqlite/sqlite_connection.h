@@ -75,6 +75,8 @@ public:
     bool IsInteger(int column) const;
     std::int64_t Integer(int column) const;
     std::string Text(int column) const;
+    // The same text, valid until the statement steps or resets.
+    std::string_view View(int column) const;
 
 private:
     SqliteConnection& connection_;

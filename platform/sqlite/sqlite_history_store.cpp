@@ -1,6 +1,7 @@
 #include "platform/sqlite/sqlite_history_store.h"
 
 #include <limits>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -75,9 +76,13 @@ void BindValue(SqliteStatement& statement, int index, const std::string& value) 
     }
 }
 
-std::string ValueAt(const SqliteStatement& statement, int column) {
-    return statement.IsInteger(column) ? std::to_string(statement.Integer(column))
-                                       : statement.Text(column);
+// Into `value`, whose room is used again.
+void ReadValue(const SqliteStatement& statement, int column, std::string& value) {
+    if (statement.IsInteger(column)) {
+        value = std::to_string(statement.Integer(column));
+    } else {
+        value.assign(statement.View(column));
+    }
 }
 
 // A look's columns, in the order LookAt reads them; each query adds its own condition.
@@ -88,23 +93,22 @@ const char kSelectLook[] =
     "JOIN text n ON n.id = l.name JOIN text c ON c.id = l.country "
     "LEFT JOIN text e ON e.id = l.server_error ";
 
-Look LookAt(const SqliteStatement& row) {
-    Look look;
+// Reads a row of kSelectLook into `look`, whose strings keep their room for the next row.
+void ReadLook(const SqliteStatement& row, Look& look) {
     look.at = row.Integer(0);
     look.mode = row.Integer(1) ? QueryMode::ByUid : QueryMode::ByName;
-    look.query = row.Text(2);
-    look[ProfileField::Uid] = row.Text(3);
-    look[ProfileField::Name] = row.Text(4);
-    look[ProfileField::Level] = ValueAt(row, 5);
-    look[ProfileField::Experience] = ValueAt(row, 6);
-    look[ProfileField::Rank] = ValueAt(row, 7);
-    look[ProfileField::Country] = row.Text(8);
-    look[ProfileField::Wins] = ValueAt(row, 9);
-    look[ProfileField::Losses] = ValueAt(row, 10);
-    look[ProfileField::WinPercentage] = ValueAt(row, 11);
-    if (!row.IsNull(12)) look.serverError = row.Text(12);
-    if (!row.IsNull(13)) look.status = static_cast<int>(row.Integer(13));
-    return look;
+    look.query.assign(row.View(2));
+    look[ProfileField::Uid].assign(row.View(3));
+    look[ProfileField::Name].assign(row.View(4));
+    ReadValue(row, 5, look[ProfileField::Level]);
+    ReadValue(row, 6, look[ProfileField::Experience]);
+    ReadValue(row, 7, look[ProfileField::Rank]);
+    look[ProfileField::Country].assign(row.View(8));
+    ReadValue(row, 9, look[ProfileField::Wins]);
+    ReadValue(row, 10, look[ProfileField::Losses]);
+    ReadValue(row, 11, look[ProfileField::WinPercentage]);
+    look.serverError = row.IsNull(12) ? std::nullopt : std::optional(row.Text(12));
+    look.status = row.IsNull(13) ? std::nullopt : std::optional(static_cast<int>(row.Integer(13)));
 }
 
 // Runs a statement to its end and resets it, also when reading its rows throws.
@@ -119,6 +123,23 @@ private:
     SqliteStatement& statement_;
 };
 
+// A statement prepared when it is first run: a run that only reads, or only records, uses
+// few of the store's.
+class Lazy {
+public:
+    Lazy(SqliteConnection& connection, std::string sql)
+        : connection_(connection), sql_(std::move(sql)) {}
+    SqliteStatement& operator*() {
+        if (!statement_) statement_.emplace(connection_, sql_.c_str());
+        return *statement_;
+    }
+
+private:
+    SqliteConnection& connection_;
+    std::string sql_;
+    std::optional<SqliteStatement> statement_;
+};
+
 }  // namespace
 
 struct SqliteHistoryStore::Statements {
@@ -129,9 +150,8 @@ struct SqliteHistoryStore::Statements {
           addPlayer(c, "INSERT INTO player (uid) VALUES (?1) RETURNING id"),
           findText(c, "SELECT id FROM text WHERE value = ?1"),
           addText(c, "INSERT INTO text (value) VALUES (?1) RETURNING id"),
-          latest(c, (std::string(kSelectLook) +
-                     "WHERE l.player = ?1 ORDER BY l.at DESC, l.id DESC LIMIT 1")
-                        .c_str()),
+          latest(c, std::string(kSelectLook) +
+                        "WHERE l.player = ?1 ORDER BY l.at DESC, l.id DESC LIMIT 1"),
           addLook(c,
                   "INSERT INTO look (player, at, by_uid, query, name, level, experience, rank, "
                   "country, wins, losses, win_percentage, server_error, status) "
@@ -140,23 +160,21 @@ struct SqliteHistoryStore::Statements {
           named(c,
                 "SELECT p.uid FROM player_name pn JOIN text t ON t.id = pn.name "
                 "JOIN player p ON p.id = pn.player WHERE t.value = ?1 ORDER BY p.uid"),
-          looks(c, (std::string(kSelectLook) +
-                    "WHERE p.uid = ?1 AND l.at BETWEEN ?2 AND ?3 ORDER BY l.at, l.id")
-                       .c_str()) {}
+          looks(c, std::string(kSelectLook) +
+                       "WHERE p.uid = ?1 AND l.at BETWEEN ?2 AND ?3 ORDER BY l.at, l.id") {}
 
     // The row id that `find` gives for `key`, added by `add` when there is none. An id is
     // remembered once the transaction that found or added it has committed: rows are never
     // removed, so a committed id stays right for the life of the connection.
-    std::int64_t IdOf(Ids& known, SqliteStatement& find, SqliteStatement& add,
-                      const std::string& key) {
+    std::int64_t IdOf(Ids& known, Lazy& find, Lazy& add, const std::string& key) {
         if (const auto found = known.find(key); found != known.end()) return found->second;
         std::int64_t id = 0;
         {
-            Run found(find);
+            Run found(*find);
             if (found->Bind(1, key).Step()) id = found->Integer(0);
         }
         if (id == 0) {
-            Run added(add);
+            Run added(*add);
             added->Bind(1, key).Step();
             id = added->Integer(0);
         }
@@ -172,7 +190,7 @@ struct SqliteHistoryStore::Statements {
     // Adds the pair unless this connection has stored it already.
     void AddName(std::int64_t name, std::int64_t player) {
         if (names.contains({name, player})) return;
-        Run add(addName);
+        Run add(*addName);
         add->Bind(1, name).Bind(2, player).Step();
         learned.push_back([this, name, player] { names.emplace(name, player); });
     }
@@ -190,15 +208,15 @@ struct SqliteHistoryStore::Statements {
     std::set<std::pair<std::int64_t, std::int64_t>> names;
     std::vector<std::function<void()>> learned;
 
-    SqliteStatement findPlayer;
-    SqliteStatement addPlayer;
-    SqliteStatement findText;
-    SqliteStatement addText;
-    SqliteStatement latest;
-    SqliteStatement addLook;
-    SqliteStatement addName;
-    SqliteStatement named;
-    SqliteStatement looks;
+    Lazy findPlayer;
+    Lazy addPlayer;
+    Lazy findText;
+    Lazy addText;
+    Lazy latest;
+    Lazy addLook;
+    Lazy addName;
+    Lazy named;
+    Lazy looks;
 };
 
 SqliteHistoryStore::SqliteHistoryStore(const std::string& path, Mode mode,
@@ -253,12 +271,12 @@ std::optional<Look> SqliteHistoryStore::Record(const Look& look) {
     const std::int64_t player = s.PlayerId(look.Uid());
     std::optional<Look> previous;
     {
-        Run latest(s.latest);
-        if (latest->Bind(1, player).Step()) previous = LookAt(*latest);
+        Run latest(*s.latest);
+        if (latest->Bind(1, player).Step()) ReadLook(*latest, previous.emplace());
     }
     const std::int64_t name = s.TextId(look[ProfileField::Name]);
     {
-        Run add(s.addLook);
+        Run add(*s.addLook);
         add->Bind(1, player).Bind(2, static_cast<std::int64_t>(look.at));
         add->Bind(3, static_cast<std::int64_t>(look.mode == QueryMode::ByUid ? 1 : 0));
         add->Bind(4, s.TextId(look.query)).Bind(5, name);
@@ -291,27 +309,30 @@ std::optional<Look> SqliteHistoryStore::Record(const Look& look) {
 
 std::vector<std::string> SqliteHistoryStore::UidsNamed(std::string_view name) {
     std::vector<std::string> uids;
-    Run named(statements_->named);
+    Run named(*statements_->named);
     named->Bind(1, name);
     while (named->Step()) uids.push_back(named->Text(0));
     return uids;
 }
 
 bool SqliteHistoryStore::Knows(std::string_view uid) {
-    Run found(statements_->findPlayer);
+    Run found(*statements_->findPlayer);
     return found->Bind(1, uid).Step();
 }
 
-std::vector<Look> SqliteHistoryStore::Looks(std::string_view uid, const TimeBounds& period) {
-    std::vector<Look> looks;
-    Run run(statements_->looks);
+void SqliteHistoryStore::EachLook(std::string_view uid, const TimeBounds& period,
+                                  const std::function<void(const Look&)>& take) {
+    Run run(*statements_->looks);
     run->Bind(1, uid);
     run->Bind(2, static_cast<std::int64_t>(
                      period.since.value_or(std::numeric_limits<UtcSeconds>::min())));
     run->Bind(3, static_cast<std::int64_t>(
                      period.until.value_or(std::numeric_limits<UtcSeconds>::max())));
-    while (run->Step()) looks.push_back(LookAt(*run));
-    return looks;
+    Look look;
+    while (run->Step()) {
+        ReadLook(*run, look);
+        take(look);
+    }
 }
 
 void SqliteHistoryStore::InOneTransaction(const std::function<void()>& work) {

@@ -32,7 +32,8 @@ public:
     std::optional<Look> Record(const Look& look) override;
     std::vector<std::string> UidsNamed(std::string_view name) override;
     bool Knows(std::string_view uid) override;
-    std::vector<Look> Looks(std::string_view uid, const TimeBounds& period) override;
+    void EachLook(std::string_view uid, const TimeBounds& period,
+                  const std::function<void(const Look&)>& take) override;
 
     // Runs `work` between BEGIN and COMMIT, so that many Record() calls share one
     // transaction; for making large databases.

@@ -56,6 +56,8 @@ TEST(UtcTime, WritesCivilTimes) {
     EXPECT_EQ(MinuteText(CivilUtc(2026, 12, 10, 14, 5, 59)), "2026-12-10 14:05 UTC");
     EXPECT_EQ(IsoText(-1), "1969-12-31T23:59:59Z");
     EXPECT_EQ(DateText(CivilUtc(2000, 2, 29, 23, 59, 59)), "2000-02-29");
+    // Years before 1000 keep four digits.
+    EXPECT_EQ(IsoText(CivilUtc(7, 1, 2, 3, 4, 5)), "0007-01-02T03:04:05Z");
 }
 
 }  // namespace
