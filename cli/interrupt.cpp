@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <QSocketNotifier>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -23,15 +22,8 @@ void OnSignal(int) {
 
 }  // namespace
 
-Interrupt::Interrupt(std::function<void()> onInterrupt) : onInterrupt_(std::move(onInterrupt)) {
-    if (pipe2(wakeUp, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    notifier_ = std::make_unique<QSocketNotifier>(wakeUp[0], QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
-        char bytes[16];
-        while (read(wakeUp[0], bytes, sizeof bytes) > 0) {
-        }
-        if (onInterrupt_) onInterrupt_();
-    });
+Interrupt::Interrupt() {
+    if (pipe2(wakeUp, O_CLOEXEC | O_NONBLOCK) != 0) wakeUp[0] = wakeUp[1] = -1;
     struct sigaction action = {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
@@ -43,7 +35,6 @@ Interrupt::Interrupt(std::function<void()> onInterrupt) : onInterrupt_(std::move
 
 Interrupt::~Interrupt() {
     signal(SIGINT, SIG_DFL);
-    notifier_.reset();
     for (int& fd : wakeUp) {
         if (fd >= 0) close(fd);
         fd = -1;
@@ -51,3 +42,5 @@ Interrupt::~Interrupt() {
 }
 
 bool Interrupt::Requested() noexcept { return requested.load(); }
+
+int Interrupt::WakeFd() noexcept { return wakeUp[0]; }

@@ -1,15 +1,17 @@
 #include "cli/posix_system.h"
 
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
 
 #include "cli/interrupt.h"
+#include "cli/network_module.h"
+#include "platform/posix/program_module.h"
 
 namespace {
 
@@ -31,32 +33,28 @@ int PosixConsole::ErrWidth() {
     return ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
 }
 
-std::int64_t EventLoopWaiting::NowMs() {
+std::int64_t PollWaiting::NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
-void EventLoopWaiting::Wait(std::int64_t ms) {
-    if (Interrupted()) return;
-    QEventLoop wait;
-    QTimer::singleShot(static_cast<int>(std::min<std::int64_t>(ms, INT_MAX)), Qt::PreciseTimer,
-                       &wait, &QEventLoop::quit);
-    running_ = &wait;
-    wait.exec();
-    running_ = nullptr;
+void PollWaiting::Wait(std::int64_t ms) {
+    const std::int64_t end = NowMs() + ms;
+    // Ctrl+C makes the pipe readable, or at the least interrupts poll.
+    for (std::int64_t left = ms; left > 0 && !Interrupted(); left = end - NowMs()) {
+        pollfd wake = {Interrupt::WakeFd(), POLLIN, 0};
+        poll(&wake, wake.fd < 0 ? 0 : 1, static_cast<int>(std::min<std::int64_t>(left, INT_MAX)));
+    }
 }
 
-bool EventLoopWaiting::Interrupted() { return Interrupt::Requested(); }
+bool PollWaiting::Interrupted() { return Interrupt::Requested(); }
 
-void EventLoopWaiting::Quit() {
-    if (running_) running_->quit();
-}
-
-LadderAnswer HttpLadderSite::Get(const std::string& url) {
-    std::shared_ptr<const std::string> body;
-    // An error status still brings a page, and the window parses it like any other.
-    http_.OnSuccess = http_.OnFailure = [&](CmdType) { body = http_.SharedBody(); };
-    http_.Get(url);
-    return {http_.Status(), body ? body : std::make_shared<const std::string>()};
+LadderAnswer ModuleLadderSite::Get(const std::string& url) {
+    if (!site_) {
+        const auto open = reinterpret_cast<OpenLadderSiteFunction>(ProgramModuleSymbol(
+            SKORVIK_NETWORK_MODULE, SKORVIK_NETWORK_MODULE_FROM_BINDIR, SKORVIK_OPEN_LADDER_SITE));
+        site_.reset(open(Interrupt::WakeFd()));
+    }
+    return site_->Get(url);
 }

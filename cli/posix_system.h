@@ -1,15 +1,14 @@
 #pragma once
 
-#include <QEventLoop>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "core/cli/system.h"
-#include "platform/qt/http/nm_http.h"
 
 // The command line's system on Linux: the terminal and the standard streams, the clock and
-// waits in Qt's event loop, and the GET of the HTTP component. Ctrl+C (see Interrupt) calls
-// Interrupted() on each of them that waits.
+// waits that Ctrl+C ends (see Interrupt), and the GET, which lives in the network module and
+// is loaded with it on the first query.
 
 class PosixConsole : public Console {
 public:
@@ -19,24 +18,18 @@ public:
     int ErrWidth() override;
 };
 
-class EventLoopWaiting : public Waiting {
+class PollWaiting : public Waiting {
 public:
     std::int64_t NowMs() override;
     void Wait(std::int64_t ms) override;
     bool Interrupted() override;
-    // Ends the running wait.
-    void Quit();
-
-private:
-    QEventLoop* running_ = nullptr;
 };
 
-class HttpLadderSite : public LadderSite {
+class ModuleLadderSite : public LadderSite {
 public:
+    // Throws Exception when the network module cannot be loaded.
     LadderAnswer Get(const std::string& url) override;
-    // Abandons the running exchange; the waiting Get throws EAbort.
-    void Abort() { http_.Abort(); }
 
 private:
-    TNMHTTP http_;
+    std::unique_ptr<LadderSite> site_;
 };
