@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <utility>
 
 #include "csv.h"
 #include "run_cli.h"
@@ -133,6 +135,26 @@ TEST(CliTest, FailedQueryIsARecordWithItsMessage) {
     EXPECT_TRUE(failed.value("server_error").isNull());
     EXPECT_EQ(failed.value("profile"), QJsonValue(false));
     EXPECT_EQ(JsonRecord(lines[1]).value("uid").toString(), QStringLiteral("20517"));
+}
+
+// The network module is loaded by the first query only: without it a saved page is still read,
+// and a query says what is missing.
+TEST(CliTest, WithoutItsNetworkModuleOnlyAQueryFailsAndSaysWhy) {
+    QTemporaryDir folder;
+    const QString program = folder.filePath(QStringLiteral("skorvik-cli"));
+    ASSERT_TRUE(QFile::copy(CliPath(), program));
+    const auto run = [&](const QStringList& arguments) {
+        QProcess process;
+        process.start(program, arguments);
+        EXPECT_TRUE(process.waitForFinished(10'000));
+        return std::pair(process.exitCode(), process.readAllStandardError());
+    };
+    EXPECT_EQ(run({"--page", SamplePagePath("vasya.html")}), std::pair(0, QByteArray()));
+    const auto [status, err] = run({"--uid", "20517"});
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(err.startsWith("skorvik-cli: uid 20517: Cannot load skorvik_cli_network.so: "))
+        << err.toStdString();
+    EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
 }
 
 // A page from a pipe that brings it in pieces, with pauses between, is read to its end: the
