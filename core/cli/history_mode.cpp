@@ -90,7 +90,7 @@ int RunHistory(const HistoryAsk& ask, CliSystem& system) {
                 // Written in pieces of some size: a write a look would cost more than making
                 // the looks, and a long history need not be held whole.
                 std::string text;
-                store->EachLook(uid, ask.period, [&](const Look& look) {
+                store->EachLook(uid, ask.period, [&](Look& look) {
                     AppendLook(text, ask.format, look, first);
                     first = false;
                     if (text.size() >= kOutputPiece) {

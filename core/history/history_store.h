@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/error/exception.h"
@@ -26,14 +27,15 @@ public:
     virtual bool Knows(std::string_view uid) = 0;
 
     // Calls `take` with each of the player's looks within `period`, oldest first, as they are
-    // read: a long history is never held whole. The look is valid only during the call.
+    // read: a long history is never held whole. The look is the store's until the call
+    // returns, and `take` may move it away.
     virtual void EachLook(std::string_view uid, const TimeBounds& period,
-                          const std::function<void(const Look&)>& take) = 0;
+                          const std::function<void(Look&)>& take) = 0;
 
     // The same looks, all at once.
     std::vector<Look> Looks(std::string_view uid, const TimeBounds& period) {
         std::vector<Look> looks;
-        EachLook(uid, period, [&](const Look& look) { looks.push_back(look); });
+        EachLook(uid, period, [&](Look& look) { looks.push_back(std::move(look)); });
         return looks;
     }
 };

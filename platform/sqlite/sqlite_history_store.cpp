@@ -321,7 +321,7 @@ bool SqliteHistoryStore::Knows(std::string_view uid) {
 }
 
 void SqliteHistoryStore::EachLook(std::string_view uid, const TimeBounds& period,
-                                  const std::function<void(const Look&)>& take) {
+                                  const std::function<void(Look&)>& take) {
     Run run(*statements_->looks);
     run->Bind(1, uid);
     run->Bind(2, static_cast<std::int64_t>(

@@ -33,7 +33,7 @@ public:
     std::vector<std::string> UidsNamed(std::string_view name) override;
     bool Knows(std::string_view uid) override;
     void EachLook(std::string_view uid, const TimeBounds& period,
-                  const std::function<void(const Look&)>& take) override;
+                  const std::function<void(Look&)>& take) override;
 
     // Runs `work` between BEGIN and COMMIT, so that many Record() calls share one
     // transaction; for making large databases.
