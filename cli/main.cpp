@@ -1,5 +1,6 @@
 // skorvik-cli on Linux: the command line's core (core/cli) on the system's files, terminal and
 // Ctrl+C, with the history in SQLite; a query loads the network module (network_module.h).
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,10 @@
 #include "platform/sqlite/sqlite_history_access.h"
 
 int main(int argc, char** argv) {
+    // The user's locale for the system's own words in messages ("No such file or directory"),
+    // from the start: the network module's Qt would otherwise switch to it at the first query,
+    // halfway through a batch. The core formats nothing by locale.
+    std::setlocale(LC_ALL, "");
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const Interrupt interrupt;
     PosixInputReader input;
