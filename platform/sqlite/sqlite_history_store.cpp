@@ -85,7 +85,7 @@ void ReadValue(const SqliteStatement& statement, int column, std::string& value)
     }
 }
 
-// A look's columns, in the order LookAt reads them; each query adds its own condition.
+// A look's columns, in the order ReadLook reads them; each query adds its own condition.
 const char kSelectLook[] =
     "SELECT l.at, l.by_uid, q.value, p.uid, n.value, l.level, l.experience, l.rank, c.value, "
     "l.wins, l.losses, l.win_percentage, e.value, l.status FROM look l "
@@ -252,8 +252,8 @@ SqliteHistoryStore::SqliteHistoryStore(const std::string& path, Mode mode,
         // stays for it, which would otherwise read the whole log again.
         probe.reset();
         connection_->Execute("PRAGMA synchronous = NORMAL");
-        // A run ends with its looks in the file itself, which can be copied alone; making
-        // and removing the log's file each run would cost as much as a hundred looks.
+        // A run ends with its looks in the file itself, which can be copied alone; the log's
+        // file stays, since removing it and making it again cost each run two more syncs.
         connection_->KeepEmptyLogOnClose();
         MoveForward(*connection_, schema);
     }
