@@ -178,7 +178,7 @@ struct SqliteHistoryStore::Statements {
             added->Bind(1, key).Step();
             id = added->Integer(0);
         }
-        learned.push_back([&known, key, id] { known.emplace(key, id); });
+        learnedIds.push_back({&known, key, id});
         return id;
     }
 
@@ -192,21 +192,33 @@ struct SqliteHistoryStore::Statements {
         if (names.contains({name, player})) return;
         Run add(*addName);
         add->Bind(1, name).Bind(2, player).Step();
-        learned.push_back([this, name, player] { names.emplace(name, player); });
+        learnedNames.emplace_back(name, player);
     }
 
     // What the last transaction found becomes known once it has committed; forgotten when it
     // did not.
     void Committed() {
-        for (const auto& learn : learned) learn();
-        learned.clear();
+        for (const Learned& learned : learnedIds) learned.ids->emplace(learned.key, learned.id);
+        names.insert(learnedNames.begin(), learnedNames.end());
+        RolledBack();
     }
-    void RolledBack() { learned.clear(); }
+    void RolledBack() {
+        learnedIds.clear();
+        learnedNames.clear();
+    }
+
+    struct Learned {
+        Ids* ids;
+        std::string key;
+        std::int64_t id;
+    };
+    using Pair = std::pair<std::int64_t, std::int64_t>;
 
     Ids players;
     Ids texts;
-    std::set<std::pair<std::int64_t, std::int64_t>> names;
-    std::vector<std::function<void()>> learned;
+    std::set<Pair> names;
+    std::vector<Learned> learnedIds;
+    std::vector<Pair> learnedNames;
 
     Lazy findPlayer;
     Lazy addPlayer;
