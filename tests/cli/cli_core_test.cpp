@@ -14,6 +14,7 @@
 #include "core/cli/json_text.h"
 #include "core/cli/utf8_text.h"
 #include "core/error/exception.h"
+#include "core/history/history_access.h"
 #include "profile_page_text.h"
 
 namespace {
@@ -186,6 +187,50 @@ TEST(CliCoreTest, CtrlCEndsTheBatchWith130KeepingWhatWasPrinted) {
     EXPECT_EQ(duringAnExchange.gets, 2);
     EXPECT_EQ(std::count(duringAnExchange.out.begin(), duringAnExchange.out.end(), '\n'), 1);
     EXPECT_EQ(Lines(duringAnExchange.err).back(), "");
+}
+
+// One player's long history, from a store of the test's own: far more than one piece of output,
+// and every look printed once, in order.
+TEST(CliCoreTest, LongHistoryIsPrintedWholeAndOnce) {
+    constexpr int kLooks = 3000;
+    class LongStore : public HistoryStore {
+    public:
+        std::optional<Look> Record(const Look&) override { return std::nullopt; }
+        std::vector<std::string> UidsNamed(std::string_view) override { return {}; }
+        bool Knows(std::string_view uid) override { return uid == "7"; }
+        void EachLook(std::string_view, const TimeBounds&,
+                      const std::function<void(Look&)>& take) override {
+            for (int at = 0; at < kLooks; ++at) {
+                Look look;
+                look.at = at;
+                look[ProfileField::Uid] = "7";
+                look[ProfileField::Name] = "Лис";
+                take(look);
+            }
+        }
+    };
+    class LongHistory : public HistoryAccess {
+    public:
+        std::unique_ptr<HistoryStore> Open(const std::string&, Use) override {
+            return std::make_unique<LongStore>();
+        }
+        std::string DefaultPath() override { return "history.sqlite3"; }
+        UtcSeconds Now() override { return 0; }
+    };
+    FakeSystem fake;
+    LongHistory history;
+    CliSystem system{fake, fake, fake, fake, &history};
+    EXPECT_EQ(RunCli({"--history", "--uid", "7", "--csv"}, system), 0);
+    ASSERT_GT(fake.out.size(), 128u * 1024);
+    std::vector<std::string> times;
+    for (size_t start = fake.out.find("\r\n") + 2; start < fake.out.size();) {
+        const size_t end = fake.out.find("\r\n", start);
+        ASSERT_NE(end, std::string::npos);
+        times.push_back(fake.out.substr(start, fake.out.find(',', start) - start));
+        start = end + 2;
+    }
+    ASSERT_EQ(times.size(), static_cast<size_t>(kLooks));
+    for (int at = 0; at < kLooks; ++at) EXPECT_EQ(times[at], IsoText(at)) << at;
 }
 
 }  // namespace
