@@ -1,25 +1,19 @@
 #include "platform/qt/http/tls_channel.h"
 
-#include <QCoreApplication>
-#include <QLibrary>
+#include "core/error/exception.h"
+#include "platform/posix/program_module.h"
 
 namespace {
 
-// Beside the program in a build tree; under the library folder once installed. Loaded once, and
-// kept for the life of the process: channels and Qt's TLS backend hold on to its code.
+// Loaded once, and kept for the life of the process: channels and Qt's TLS backend hold on to
+// its code. None when the module cannot be loaded, which an https hop then tells.
 OpenTlsChannelFunction loadModule() {
-    const QString folder = QCoreApplication::applicationDirPath();
-    for (const QString& path :
-         {folder + QStringLiteral("/" SKORVIK_TLS_MODULE),
-          folder + QStringLiteral("/" SKORVIK_TLS_MODULE_FROM_BINDIR "/" SKORVIK_TLS_MODULE)}) {
-        QLibrary module(path);
-        if (!module.load()) continue;
-        if (const auto open =
-                reinterpret_cast<OpenTlsChannelFunction>(module.resolve(SKORVIK_OPEN_TLS_CHANNEL)))
-            return open;
-        module.unload();
+    try {
+        return reinterpret_cast<OpenTlsChannelFunction>(ProgramModuleSymbol(
+            SKORVIK_TLS_MODULE, SKORVIK_TLS_MODULE_FROM_BINDIR, SKORVIK_OPEN_TLS_CHANNEL));
+    } catch (const Exception&) {
+        return nullptr;
     }
-    return nullptr;
 }
 
 }  // namespace
