@@ -59,19 +59,13 @@ std::string CsvCell(const Value& value) {
 }
 
 void AppendCsvText(std::string& row, std::string_view text) {
-    const bool formula = CouldStartAFormula(text);
+    const std::string_view mark = CouldStartAFormula(text) ? "'" : "";
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-        if (formula) row += '\'';
+        row += mark;
         row += text;
         return;
     }
-    row += '"';
-    if (formula) row += '\'';
-    for (const char c : text) {
-        if (c == '"') row += '"';
-        row += c;
-    }
-    row += '"';
+    row += Quoted(std::string(mark) += text);
 }
 
 std::string Quoted(std::string_view text) {
