@@ -55,9 +55,12 @@ constexpr std::string_view kHelpTail =
 
 std::string Help() { return OptionsHelp(kProgramName, LadderHost()); }
 
+// One line that says what is wrong, and where the whole help is: a screen of options would bury
+// the line that matters.
 int Usage(Console& console, std::string_view problem) {
-    console.Err(std::string(problem) + '\n');
-    console.Err(Help());
+    const std::string program(kProgramName);
+    console.Err(program + ": " + std::string(problem) + '\n');
+    console.Err("Try '" + program + " --help' for more information.\n");
     return kExitUsage;
 }
 
