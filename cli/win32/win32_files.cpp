@@ -76,4 +76,17 @@ FileState HistoryFileState(const std::string& path) {
     return empty ? FileState::Empty : FileState::Present;
 }
 
+PathKind PathKindOf(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(WideFromUtf8(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        return attributes & FILE_ATTRIBUTE_DIRECTORY ? PathKind::Folder : PathKind::Other;
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? PathKind::Missing
+                                                                          : PathKind::Other;
+}
+
+std::string ParentFolderOf(const std::string& file) {
+    return Utf8FromWide(ParentOf(WideFromUtf8(file)));
+}
+
 void MakeParentFolder(const std::string& file) { MakeFolder(ParentOf(WideFromUtf8(file)), file); }

@@ -125,6 +125,8 @@ std::optional<std::string> HistoryProblem(const CommandLine& line, const CliSyst
     const bool reads = given(Option::History) || given(Option::Report);
     if (given(Option::Database) && modes == 0)
         return "--db goes with --record, --history or --report.";
+    if (line.Last(Option::Database) == "")
+        return "--db takes the history's file: give a path, not an empty one.";
     if ((given(Option::Since) || given(Option::Until)) && !reads)
         return "--since and --until go with --history or --report.";
     if (reads && given(Option::Page))
@@ -132,19 +134,24 @@ std::optional<std::string> HistoryProblem(const CommandLine& line, const CliSyst
     return std::nullopt;
 }
 
-// The period that --since and --until give. Throws Exception when either is no time.
-TimeBounds PeriodOf(const CommandLine& line) {
+// The period that --since and --until give, days back counted from `now`. Throws Exception
+// when either is no time, or when the period would run backwards.
+TimeBounds PeriodOf(const CommandLine& line, UtcSeconds now) {
     TimeBounds period;
+    const auto since = line.Last(Option::Since);
+    const auto until = line.Last(Option::Until);
     try {
-        if (const auto since = line.Last(Option::Since)) period.since = ParseSince(*since);
+        if (since) period.since = ParseSince(*since, now);
     } catch (const Exception& e) {
         throw Exception("--since: " + e.Message());
     }
     try {
-        if (const auto until = line.Last(Option::Until)) period.until = ParseUntil(*until);
+        if (until) period.until = ParseUntil(*until, now);
     } catch (const Exception& e) {
         throw Exception("--until: " + e.Message());
     }
+    if (period.since && period.until && *period.since > *period.until)
+        throw Exception("--since " + *since + " is later than --until " + *until + '.');
     return period;
 }
 
@@ -244,7 +251,7 @@ int RunCli(const std::vector<std::string>& rawArguments, CliSystem& system) {
             batch.queries, {},         line.Last(Option::Database), line.Last(Option::Report),
             batch.format,  batch.quiet};
         try {
-            ask.period = PeriodOf(line);
+            ask.period = PeriodOf(line, system.history->Now());
         } catch (const Exception& e) {
             return Usage(console, e.Message());
         }

@@ -60,8 +60,7 @@ int RunHistory(const HistoryAsk& ask, CliSystem& system) {
     // The store's messages name the file.
     std::unique_ptr<HistoryStore> store;
     try {
-        store = system.history->Open(DatabasePath(ask.database, *system.history),
-                                     HistoryAccess::Use::Read);
+        store = OpenHistory(*system.history, ask.database, HistoryAccess::Use::Read);
     } catch (const ENotHistoryDatabase&) {
         TellFailure(console, "history", CurrentErrorText());
         return kExitUsage;

@@ -3,12 +3,13 @@
 #include "core/cli/failures.h"
 #include "core/error/exception.h"
 #include "core/history/change.h"
+#include "core/history/history_file.h"
 #include "core/history/look.h"
 
 Recorder::Recorder(HistoryAccess& access, const std::optional<std::string>& given, Console& console)
     : access_(access), console_(console) {
     try {
-        store_ = access_.Open(DatabasePath(given, access), HistoryAccess::Use::Record);
+        store_ = OpenHistory(access_, given, HistoryAccess::Use::Record);
     } catch (const ENotHistoryDatabase&) {
         throw;
     } catch (...) {
@@ -52,6 +53,23 @@ void Recorder::Fail(const std::string& message) {
     TellFailure(console_, "history", message);
 }
 
-std::string DatabasePath(const std::optional<std::string>& given, HistoryAccess& access) {
-    return given ? *given : access.DefaultPath();
+std::unique_ptr<HistoryStore> OpenHistory(HistoryAccess& access,
+                                          const std::optional<std::string>& given,
+                                          HistoryAccess::Use use) {
+    const std::string path = given ? *given : access.DefaultPath();
+    const PathKind kind = PathKindOf(path);
+    if (kind == PathKind::Folder)
+        throw ENotHistoryDatabase(path + ": a folder, not a history file: name the file in it");
+    if (given && kind == PathKind::Missing) {
+        // Only the default place is made: a typo in a path the user gave would otherwise start
+        // a new, empty history there, and a read would find nothing in it.
+        if (use == HistoryAccess::Use::Read)
+            throw ENotHistoryDatabase(path +
+                                      ": no history there (nothing was recorded at this path)");
+        const std::string folder = ParentFolderOf(path);
+        if (!folder.empty() && PathKindOf(folder) == PathKind::Missing)
+            throw ENotHistoryDatabase(path + ": no folder " + folder +
+                                      " (make it first: only the default place is made)");
+    }
+    return access.Open(path, use);
 }

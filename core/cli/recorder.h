@@ -36,6 +36,10 @@ private:
     bool failed_ = false;
 };
 
-// The history file that --db names, else the default one. Throws Exception when there is
-// none.
-std::string DatabasePath(const std::optional<std::string>& given, HistoryAccess& access);
+// The history that --db names (`given`), else the default one, opened for `use`. Throws
+// ENotHistoryDatabase, before anything is made, for a path that holds no history to be used
+// so: a folder, or a file given that is missing when it is to be read, or whose folder is
+// missing when it is to be recorded into; Exception when the store cannot be opened.
+std::unique_ptr<HistoryStore> OpenHistory(HistoryAccess& access,
+                                          const std::optional<std::string>& given,
+                                          HistoryAccess::Use use);

@@ -23,6 +23,18 @@ FileState HistoryFileState(const std::string& path) {
     return FileState::Present;
 }
 
+PathKind PathKindOf(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(PathOf(path), error);
+    if (status.type() == std::filesystem::file_type::not_found) return PathKind::Missing;
+    return std::filesystem::is_directory(status) ? PathKind::Folder : PathKind::Other;
+}
+
+std::string ParentFolderOf(const std::string& file) {
+    const std::u8string folder = PathOf(file).parent_path().u8string();
+    return std::string(folder.begin(), folder.end());
+}
+
 void MakeParentFolder(const std::string& file) {
     const std::filesystem::path folder = PathOf(file).parent_path();
     if (folder.empty()) return;

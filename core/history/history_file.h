@@ -12,6 +12,14 @@ enum class FileState { Missing, Empty, Present };
 // store's open then tells about).
 FileState HistoryFileState(const std::string& path);
 
+// What is at `path` (UTF-8): nothing, a folder, or something else (a file, a device).
+enum class PathKind { Missing, Folder, Other };
+PathKind PathKindOf(const std::string& path);
+
+// The folder part of `file` (UTF-8) as written, empty when it names none to look for (a bare
+// file name).
+std::string ParentFolderOf(const std::string& file);
+
 // Makes the folder that holds `file` (UTF-8), with its parents, when it is missing. Throws
 // Exception when it cannot.
 void MakeParentFolder(const std::string& file);

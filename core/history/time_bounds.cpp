@@ -58,11 +58,25 @@ private:
     size_t pos_ = 0;
 };
 
-[[noreturn]] void Refuse(std::string_view text) {
-    throw Exception(
-        "not a UTC date (2026-12-10) or an ISO 8601 time with its zone "
-        "(2026-12-10T14:05:00Z): " +
-        std::string(text));
+// More days back than any history holds; keeps the product far from overflowing.
+constexpr UtcSeconds kMostDaysBack = 1'000'000;
+
+[[noreturn]] void Refuse(std::string_view text, bool daysTaken) {
+    throw Exception(std::string("not a UTC date (2026-12-10), an ISO 8601 time with its zone "
+                                "(2026-12-10T14:05:00Z)") +
+                    (daysTaken ? " or a count of days back (7d)" : "") + ": " + std::string(text));
+}
+
+// "7d": that many times 24 hours before `now`, to the second.
+std::optional<UtcSeconds> DaysBack(std::string_view text, UtcSeconds now) {
+    if (text.size() < 2 || text.back() != 'd') return std::nullopt;
+    UtcSeconds days = 0;
+    for (const char c : text.substr(0, text.size() - 1)) {
+        if (c < '0' || c > '9') return std::nullopt;
+        days = days * 10 + (c - '0');
+        if (days > kMostDaysBack) return std::nullopt;
+    }
+    return now - days * kSecondsPerDay;
 }
 
 std::optional<Moment> Read(std::string_view text) {
@@ -117,20 +131,24 @@ std::optional<Moment> Read(std::string_view text) {
     return Moment{date + *hour * 3600 + *minute * 60 + second - offset, false, fraction};
 }
 
-Moment ReadOrRefuse(std::string_view text) {
+// A count of days back is an instant: both ends of a period take it as it is.
+Moment ReadOrRefuse(std::string_view text, std::optional<UtcSeconds> now) {
+    if (now) {
+        if (const auto at = DaysBack(text, *now)) return Moment{*at, false, false};
+    }
     const auto moment = Read(text);
-    if (!moment) Refuse(text);
+    if (!moment) Refuse(text, now.has_value());
     return *moment;
 }
 
 }  // namespace
 
-UtcSeconds ParseSince(std::string_view text) {
-    const Moment moment = ReadOrRefuse(text);
+UtcSeconds ParseSince(std::string_view text, std::optional<UtcSeconds> now) {
+    const Moment moment = ReadOrRefuse(text, now);
     return moment.at + (moment.fraction ? 1 : 0);
 }
 
-UtcSeconds ParseUntil(std::string_view text) {
-    const Moment moment = ReadOrRefuse(text);
+UtcSeconds ParseUntil(std::string_view text, std::optional<UtcSeconds> now) {
+    const Moment moment = ReadOrRefuse(text, now);
     return moment.dateOnly ? moment.at + kSecondsPerDay - 1 : moment.at;
 }
