@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "core/history/history_file.h"
 #include "core/history/history_store.h"
 
 namespace {
@@ -13,20 +14,57 @@ namespace {
 // told about rather than waited for.
 constexpr int kBusyTimeoutMs = 10'000;
 
+// `path` as an SQLite URI that opens it read-only and immutable. Only the characters that the
+// URI's reading would take for its own are escaped; a leading "/" keeps an empty authority, so
+// that a path of "//" is not read as a host.
+std::string ImmutableUri(const std::string& path) {
+    std::string uri = path.starts_with('/') ? "file://" : "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            constexpr char kHex[] = "0123456789ABCDEF";
+            const auto byte = static_cast<unsigned char>(c);
+            uri += '%';
+            uri += kHex[byte >> 4];
+            uri += kHex[byte & 0xF];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?mode=ro&immutable=1";
+}
+
+// A history that is only read, copied alone into a folder this user may not write: its log
+// is off, yet SQLite wants to make the log's index beside it, and says the file is read-only.
+// With no log and no index there, nothing else is writing it, so it may be read as it lies.
+bool ReadableOnlyAsItLies(sqlite3* db, const std::string& path) {
+    const int code = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+    return (code & 0xff) == SQLITE_READONLY && PathKindOf(path + "-wal") == PathKind::Missing &&
+           PathKindOf(path + "-shm") == PathKind::Missing;
+}
+
 }  // namespace
 
 SqliteConnection::SqliteConnection(const std::string& path, Access access) : path_(path) {
     const int flags = (access == Access::ReadOnly ? SQLITE_OPEN_READONLY
                                                   : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
                       SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
-    const int code = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+    Open(path, flags);
+    if (access == Access::ReadOnly && ReadableOnlyAsItLies(db_, path)) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        Open(ImmutableUri(path), flags | SQLITE_OPEN_URI);
+    }
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+}
+
+void SqliteConnection::Open(const std::string& name, int flags) {
+    const int code = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
     if (code != SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
         sqlite3_close(db_);
         db_ = nullptr;
         throw Exception(path_ + ": cannot open: " + message);
     }
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 }
 
 SqliteConnection::~SqliteConnection() {

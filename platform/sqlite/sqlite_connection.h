@@ -10,6 +10,8 @@ struct sqlite3_stmt;
 
 // One connection to a database file (UTF-8 name). Every failure throws Exception with the
 // file's name and SQLite's message; a file that is no database throws ENotHistoryDatabase.
+// A read-only connection reads a file that lies alone in a folder it may not write as it lies
+// (immutable), since SQLite cannot make the log's index there.
 class SqliteConnection {
 public:
     enum class Access { ReadOnly, ReadWrite };
@@ -43,6 +45,9 @@ public:
     [[noreturn]] void Fail(int code, std::string_view doing) const;
 
 private:
+    // Opens `name` (a path, or a URI with SQLITE_OPEN_URI in `flags`) into db_.
+    void Open(const std::string& name, int flags);
+
     // Runs `sql`, prepared into `statement` the first time.
     void ExecuteKept(sqlite3_stmt*& statement, const char* sql);
 
