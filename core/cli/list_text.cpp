@@ -1,6 +1,10 @@
 #include "core/cli/list_text.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "core/cli/utf8_text.h"
+#include "core/error/exception.h"
 
 namespace {
 
@@ -27,11 +31,23 @@ std::string Utf8FromUtf16(std::string_view bytes, bool bigEndian) {
 
 }  // namespace
 
-std::string ListText(std::string_view bytes) {
+std::string ListText(std::string_view bytes, AnsiText ansi) {
     if (bytes.starts_with("\xFF\xFE")) return Utf8FromUtf16(bytes.substr(2), false);
     if (bytes.starts_with("\xFE\xFF")) return Utf8FromUtf16(bytes.substr(2), true);
     // ValidUtf8 drops one more: a list saved twice over with a mark still reads as typed.
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
-    return ValidUtf8(bytes);
+    const bool marked = bytes.starts_with(kByteOrderMark);
+    if (marked) bytes.remove_prefix(kByteOrderMark.size());
+    const std::size_t bad = FirstInvalidUtf8(bytes);
+    if (bad == std::string_view::npos) return ValidUtf8(bytes);
+    // The code page is asked only for a list without a mark: one with UTF-8's mark is UTF-8
+    // that was damaged, and read in the code page its mark would become letters.
+    if (!marked && ansi) {
+        if (std::optional<std::string> text = ansi(bytes)) return *std::move(text);
+    }
+    const auto line =
+        std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bad), '\n') + 1;
+    throw Exception("line " + std::to_string(line) +
+                    " is not UTF-8: save the list as UTF-8 (in Notepad, Save As with the "
+                    "encoding UTF-8) and give it again");
 }

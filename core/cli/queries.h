@@ -20,5 +20,5 @@ std::string Described(const Query& query);
 
 // One query a line of a list file, its text as ListText reads it (CR LF or LF ended), each
 // line trimmed as the window trims typed text, blank lines and lines starting with '#'
-// left out.
+// left out. Throws Exception, as ListText does, for a list it cannot read as text.
 std::vector<Query> ListedQueries(std::string_view bytes, QueryKind kind);

@@ -56,6 +56,15 @@ std::string ValidUtf8(std::string_view bytes) {
     return text;
 }
 
+std::size_t FirstInvalidUtf8(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t length = SequenceLength(bytes.substr(i));
+        if (length == 0) return i;
+        i += length;
+    }
+    return std::string_view::npos;
+}
+
 std::string FirstUtf16Units(std::string_view utf8, std::size_t units) {
     std::string text;
     std::size_t taken = 0;

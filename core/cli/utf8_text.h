@@ -11,6 +11,9 @@
 // dropped, as the system's decoding of arguments and of Qt's text drops one.
 std::string ValidUtf8(std::string_view bytes);
 
+// Where the first byte that starts no valid UTF-8 sequence is, or npos when there is none.
+std::size_t FirstInvalidUtf8(std::string_view bytes);
+
 // The text's first `units` UTF-16 code units, the measure a terminal line is cut to; a
 // character that the cut would split in two is written as "?".
 std::string FirstUtf16Units(std::string_view utf8, std::size_t units);

@@ -19,6 +19,11 @@ std::wstring WideFromUtf8(std::string_view text) { return WideFrom(CP_UTF8, text
 
 std::wstring WideFromWindows1251(std::string_view bytes) { return WideFrom(1251, bytes); }
 
+std::optional<std::wstring> WideFromAnsi(std::string_view bytes) {
+    if (GetACP() == CP_UTF8) return std::nullopt;
+    return WideFrom(CP_ACP, bytes);
+}
+
 std::string Utf8FromWide(std::wstring_view text) {
     if (text.empty()) return {};
     const int size = static_cast<int>(text.size());

@@ -42,6 +42,32 @@ TEST(TimeBounds, RefuseWhatIsNotAUtcDateOrAZonedTime) {
     }
 }
 
+TEST(TimeBounds, CountDaysBackFromNowAtBothEnds) {
+    const UtcSeconds now = CivilUtc(2026, 12, 17, 23, 4, 11);
+    const struct {
+        const char* text;
+        UtcSeconds at;
+    } cases[] = {
+        {"7d", now - 7 * kSecondsPerDay},
+        {"0d", now},
+        {"007d", now - 7 * kSecondsPerDay},
+        {"36500d", now - 36500 * kSecondsPerDay},
+    };
+    for (const auto& c : cases) {
+        // An instant, not a date: the end takes it to the second too.
+        EXPECT_EQ(ParseSince(c.text, now), c.at) << c.text;
+        EXPECT_EQ(ParseUntil(c.text, now), c.at) << c.text;
+    }
+    // The dated forms read as they did.
+    EXPECT_EQ(ParseUntil("2026-12-10", now), CivilUtc(2026, 12, 11) - 1);
+    for (const char* text : {"d", "7", "7D", "-7d", "+7d", "7 d", " 7d", "7dd", "1.5d", "7h",
+                             "99999999999999999999d", "1000001d"}) {
+        EXPECT_THROW(ParseSince(text, now), Exception) << text;
+    }
+    // Without a clock there is nothing to count back from.
+    EXPECT_THROW(ParseSince("7d"), Exception);
+}
+
 TEST(TimeBounds, HoldBothEndsInclusive) {
     const TimeBounds period{10, 20};
     EXPECT_FALSE(period.Holds(9));
