@@ -33,12 +33,16 @@ std::string ImmutableUri(const std::string& path) {
     return uri + "?mode=ro&immutable=1";
 }
 
-// A history that is only read, copied alone into a folder this user may not write: its log
-// is off, yet SQLite wants to make the log's index beside it, and says the file is read-only.
-// With no log and no index there, nothing else is writing it, so it may be read as it lies.
+// A history that is only read, copied alone into a folder this user may not write: it is in
+// WAL mode, so SQLite wants to make the log's index beside it, and says the file is read-only
+// (or, where an empty log lies beside it, that it cannot be opened).
+// With no index there, and no log or an empty one, nothing is writing it and nothing waits in
+// a log, so it may be read as it lies. A log that holds looks is not passed over.
 bool ReadableOnlyAsItLies(sqlite3* db, const std::string& path) {
     const int code = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
-    return (code & 0xff) == SQLITE_READONLY && PathKindOf(path + "-wal") == PathKind::Missing &&
+    const int primary = code & 0xff;
+    return (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN) &&
+           HistoryFileState(path + "-wal") != FileState::Present &&
            PathKindOf(path + "-shm") == PathKind::Missing;
 }
 

@@ -10,8 +10,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <set>
 
 #include "history/look_fixture.h"
@@ -174,6 +176,82 @@ TEST(SqliteHistoryProcesses, AFileItMayNotWriteIsAnErrorOfItsOwn) {
         if (c.existing) {
             EXPECT_EQ(Count(path, "SELECT count(*) FROM look"), 1) << c.name;
         }
+    }
+}
+
+// Copies `file` into `folder` under the same name.
+void CopyInto(const std::string& file, const TempFolder& folder, const std::string& name) {
+    WriteFile(folder.File(name), FileContents(file));
+}
+
+TEST(SqliteHistoryProcesses, AHistoryInAFolderItMayNotWriteIsRead) {
+    enum class Copy { FileAlone, WithEmptyLog, AllThree, WhileRecording, LogOfLooksNoIndex };
+    struct Case {
+        const char* name;
+        Copy copy;
+        int looks;  // that the reader finds; -1: it fails rather than find fewer than are kept
+    };
+    const Case cases[] = {
+        {"the file copied alone", Copy::FileAlone, 2},
+        {"the file and its empty log", Copy::WithEmptyLog, 2},
+        {"all three files", Copy::AllThree, 2},
+        {"while its owner records a third look", Copy::WhileRecording, 3},
+        {"a log that holds a look, without its index", Copy::LogOfLooksNoIndex, -1},
+    };
+    for (const Case& c : cases) {
+        TempFolder made;
+        TempFolder folder;
+        const std::string original = made.File("history.sqlite3");
+        const std::string path = folder.File("history.sqlite3");
+        std::optional<SqliteHistoryStore> recording;
+        if (c.copy == Copy::WhileRecording) {
+            recording.emplace(path, Mode::Record);
+            recording->Record(LookAt(1, "5"));
+            recording->Record(LookAt(2, "5"));
+            recording->Record(LookAt(3, "5"));
+        } else {
+            {
+                SqliteHistoryStore store(original, Mode::Record);
+                store.Record(LookAt(1, "5"));
+                store.Record(LookAt(2, "5"));
+                if (c.copy == Copy::LogOfLooksNoIndex) {
+                    // Copied while the second look is still in the log.
+                    CopyInto(original, folder, "history.sqlite3");
+                    CopyInto(original + "-wal", folder, "history.sqlite3-wal");
+                }
+            }
+            if (c.copy != Copy::LogOfLooksNoIndex) CopyInto(original, folder, "history.sqlite3");
+            if (c.copy == Copy::WithEmptyLog || c.copy == Copy::AllThree)
+                CopyInto(original + "-wal", folder, "history.sqlite3-wal");
+            if (c.copy == Copy::AllThree)
+                CopyInto(original + "-shm", folder, "history.sqlite3-shm");
+        }
+        ASSERT_EQ(chmod(folder.Path().c_str(), 0555), 0);
+        const auto listing = [&] {
+            std::set<std::string> names;
+            for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+                names.insert(entry.path().filename().string());
+            return names;
+        };
+        const std::set<std::string> before = listing();
+        const std::string bytes = FileContents(path);
+        const int status = Reap(Spawn([&] {
+            BecomeUnprivileged();
+            try {
+                SqliteHistoryStore store(path, Mode::Read);
+                return static_cast<int>(store.Looks("5", {}).size());
+            } catch (const Exception& e) {
+                std::fprintf(stderr, "reader: %s\n", e.Message().c_str());
+                return 200;
+            }
+        }));
+        EXPECT_EQ(status, c.looks < 0 ? 200 : c.looks) << c.name;
+        EXPECT_EQ(listing(), before) << c.name;
+        if (!recording) {
+            EXPECT_EQ(FileContents(path), bytes) << c.name;
+        }
+        recording.reset();
+        ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
     }
 }
 
