@@ -2,15 +2,12 @@
 // the core's versions on the standard library (core/cli/file_writer.cpp,
 // core/history/history_file.cpp), whose objects the linker then leaves out: those bring the
 // streams' locale machinery along, a third of the program's size. Names are UTF-8, made wide,
-// whatever the ANSI code page; errors are the system's words. A list's text in that code page
-// is read here too, in place of the core's AnsiListText (core/cli/list_code_page.cpp), which
-// reads none.
+// whatever the ANSI code page; errors are the system's words.
 #include <windows.h>
 
 #include <algorithm>
 
 #include "core/cli/file_writer.h"
-#include "core/cli/list_text.h"
 #include "core/error/exception.h"
 #include "core/history/history_file.h"
 #include "platform/win32/system_message.h"
@@ -93,9 +90,3 @@ std::string ParentFolderOf(const std::string& file) {
 }
 
 void MakeParentFolder(const std::string& file) { MakeFolder(ParentOf(WideFromUtf8(file)), file); }
-
-std::optional<std::string> AnsiListText(std::string_view bytes) {
-    const std::optional<std::wstring> wide = WideFromAnsi(bytes);
-    if (!wide) return std::nullopt;
-    return Utf8FromWide(*wide);
-}

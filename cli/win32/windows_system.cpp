@@ -18,6 +18,12 @@ InputBytes WindowsInputReader::Read(const std::string& path) {
     return {std::move(file.owner), file.bytes};
 }
 
+std::optional<std::string> WindowsInputReader::CodePageText(std::string_view bytes) const {
+    const std::optional<std::wstring> wide = WideFromAnsi(bytes);
+    if (!wide) return std::nullopt;
+    return Utf8FromWide(*wide);
+}
+
 SocketLoopLadderSite::SocketLoopLadderSite() : http_(ctrl_c::Event()) {}
 
 LadderAnswer SocketLoopLadderSite::Get(const std::string& url) {

@@ -16,6 +16,7 @@
 class WindowsInputReader : public InputReader {
 public:
     InputBytes Read(const std::string& path) override;
+    std::optional<std::string> CodePageText(std::string_view bytes) const override;
 };
 
 class SocketLoopLadderSite : public LadderSite {

@@ -99,8 +99,9 @@ std::vector<Query> QueriesInOrder(const CommandLine& line, InputReader& input) {
             continue;
         }
         try {
-            const std::vector<Query> listed =
-                ListedQueries(ReadInput(input, given.value).bytes, source->kind);
+            const std::vector<Query> listed = ListedQueries(
+                ReadInput(input, given.value).bytes, source->kind,
+                [&input](std::string_view bytes) { return input.CodePageText(bytes); });
             queries.insert(queries.end(), listed.begin(), listed.end());
         } catch (const EAbort&) {
             throw;

@@ -31,7 +31,7 @@ std::string Utf8FromUtf16(std::string_view bytes, bool bigEndian) {
 
 }  // namespace
 
-std::string ListText(std::string_view bytes, AnsiText ansi) {
+std::string ListText(std::string_view bytes, const AnsiText& ansi) {
     if (bytes.starts_with("\xFF\xFE")) return Utf8FromUtf16(bytes.substr(2), false);
     if (bytes.starts_with("\xFE\xFF")) return Utf8FromUtf16(bytes.substr(2), true);
     // ValidUtf8 drops one more: a list saved twice over with a mark still reads as typed.

@@ -21,8 +21,8 @@ std::string Described(const Query& query) {
     return std::string(KindName(query.kind)) + ' ' + query.text;
 }
 
-std::vector<Query> ListedQueries(std::string_view bytes, QueryKind kind) {
-    const std::string text = ListText(bytes);
+std::vector<Query> ListedQueries(std::string_view bytes, QueryKind kind, const AnsiText& ansi) {
+    const std::string text = ListText(bytes, ansi);
     std::vector<Query> queries;
     for (std::size_t start = 0; start <= text.size();) {
         const std::size_t end = std::min(text.find('\n', start), text.size());

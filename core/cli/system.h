@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,10 @@ public:
     // `path` (UTF-8), or standard input for "-". Throws Exception with the system's words for
     // why it cannot be read, and EAbort when Ctrl+C ends the wait for standard input.
     virtual InputBytes Read(const std::string& path) = 0;
+    // A list's bytes that are not UTF-8, read in the code page the system's editors save lists
+    // in (Windows: Notepad's "ANSI" is the one GetACP() names), as UTF-8; none on a system whose
+    // lists are UTF-8 alone, so that such a list is refused.
+    virtual std::optional<std::string> CodePageText(std::string_view) const { return std::nullopt; }
 };
 
 // One final answer of the ladder site; an error status still brings a page.

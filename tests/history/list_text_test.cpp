@@ -46,7 +46,6 @@ TEST(ListText, ListThatIsNoUtf8IsRefusedNamingItsFirstBadLine) {
     } cases[] = {
         {"no_code_page", NoCodePage, "Glimmerfang\r\n\r\n\xC2\xE0\xF1\xFF\n\xFF\n", "line 3 "},
         {"first_line", NoCodePage, "\xED\xA0\x80\n", "line 1 "},
-        {"the_core_has_none", AnsiListText, "a\n\xFF", "line 2 "},
         // UTF-8's mark says what the rest was meant to be: read in the code page, the mark
         // itself would become letters.
         {"damaged_utf8_with_its_mark", Marked, "\xEF\xBB\xBF\xD0\x92\n\xD0\n", "line 2 "},
@@ -64,7 +63,7 @@ TEST(ListText, ListThatIsNoUtf8IsRefusedNamingItsFirstBadLine) {
 }
 
 TEST(ListText, ListedQueriesAreRefusedBeforeAnyIsTaken) {
-    // ListedQueries reads with the program's own code page: the core's has none.
+    // Without a code page for lists, a list that is not UTF-8 yields no query at all.
     EXPECT_THROW(ListedQueries("Snow Leopard\n\xC2\xE0\xF1\xFF\n", QueryKind::Name), Exception);
 }
 
