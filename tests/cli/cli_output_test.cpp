@@ -255,8 +255,8 @@ private:
             }
             const std::string answer = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n" + page_;
             for (size_t sent = 0; sent < answer.size();) {
-                const ssize_t put = send(client, answer.data() + sent, answer.size() - sent,
-                                         MSG_NOSIGNAL);
+                const ssize_t put =
+                    send(client, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
                 if (put <= 0) break;
                 sent += static_cast<size_t>(put);
             }
