@@ -80,6 +80,8 @@ int RunBatch(const Batch& batch, CliSystem& system) {
     bool missing = false;
     const std::size_t count = batch.queries.size();
     for (std::size_t i = 0; i < count; ++i) {
+        // Nobody would read another record: ask the site no more.
+        if (console.OutGone()) return kExitFailed;
         const Query& query = batch.queries[i];
         if (i > 0 && batch.delayMs > 0 && !system.waiting.Interrupted())
             WaitBefore(i + 1, count, query, batch.delayMs, progress, system.waiting);
@@ -99,6 +101,6 @@ int RunBatch(const Batch& batch, CliSystem& system) {
         failed = failed || record.error;
         missing = missing || !record.HoldsProfile();
     }
-    failed = failed || (batch.recorder && batch.recorder->Failed());
+    failed = failed || console.OutGone() || (batch.recorder && batch.recorder->Failed());
     return failed ? kExitFailed : missing ? kExitNoProfile : kExitOk;
 }

@@ -66,6 +66,10 @@ public:
     // Whether standard error is a terminal, and its width in columns.
     virtual bool ErrIsTerminal() = 0;
     virtual int ErrWidth() = 0;
+    // Standard output's reader has gone (a pipe closed at its other end), so that no record
+    // written from now on reaches anyone. Where the system ends the program for that itself, as
+    // SIGPIPE does, it is never seen.
+    virtual bool OutGone() { return false; }
 };
 
 struct CliSystem {

@@ -23,6 +23,13 @@ std::size_t CompleteLength(std::string_view bytes) {
     return size;
 }
 
+// What a write to a pipe whose reader has closed it fails with: Windows' own pipes give the
+// first two, a Unix pipe under Wine the third.
+bool ReaderGone(DWORD error) {
+    return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ||
+           error == ERROR_PIPE_NOT_CONNECTED;
+}
+
 }  // namespace
 
 StandardOutput::StandardOutput(DWORD which, bool tryVirtualTerminal)
@@ -45,7 +52,7 @@ int StandardOutput::Width() const {
 }
 
 void StandardOutput::Write(std::string_view bytes) {
-    if (!handle_) return;
+    if (!handle_ || gone_) return;
     if (!console_) return WriteBytes(bytes);
     pending_ += bytes;
     const std::size_t complete = CompleteLength(pending_);
@@ -66,9 +73,11 @@ void StandardOutput::WriteBytes(std::string_view bytes) {
         DWORD written = 0;
         const auto piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
         // A Ctrl+C that ends a read at the moment this write starts may cancel it instead.
-        if (!WriteFile(handle_, bytes.data(), piece, &written, nullptr) &&
-            GetLastError() != ERROR_OPERATION_ABORTED)
-            return;
+        if (!WriteFile(handle_, bytes.data(), piece, &written, nullptr)) {
+            const DWORD error = GetLastError();
+            gone_ = ReaderGone(error);
+            if (error != ERROR_OPERATION_ABORTED) return;
+        }
         bytes.remove_prefix(written);
     }
 }

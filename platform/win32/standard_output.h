@@ -22,6 +22,8 @@ public:
     StandardOutput& operator=(const StandardOutput&) = delete;
 
     bool IsConsole() const noexcept { return console_; }
+    // The pipe's reader has gone; every write since has been dropped.
+    bool Gone() const noexcept { return gone_; }
     // Columns of the console's window; 0 when this is no console.
     int Width() const;
     // Everything is written before it returns. A UTF-8 sequence cut at the end of `bytes` is
@@ -36,6 +38,7 @@ private:
     HANDLE handle_;
     bool console_ = false;
     bool virtualTerminal_ = false;
+    bool gone_ = false;
     DWORD originalMode_ = 0;
     std::string pending_;
 };
