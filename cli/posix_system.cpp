@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -15,14 +16,19 @@
 
 namespace {
 
-void Write(std::FILE* stream, std::string_view bytes) {
-    std::fwrite(bytes.data(), 1, bytes.size(), stream);
-    std::fflush(stream);
+// False when the stream did not take the bytes, errno saying why.
+bool Write(std::FILE* stream, std::string_view bytes) {
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+    return std::fflush(stream) == 0 && written;
 }
 
 }  // namespace
 
-void PosixConsole::Out(std::string_view bytes) { Write(stdout, bytes); }
+// With SIGPIPE ignored, as some parents start a program, a reader that went away is a write
+// that fails with EPIPE: the batch must stop there as the signal would have stopped it.
+void PosixConsole::Out(std::string_view bytes) {
+    if (!Write(stdout, bytes) && errno == EPIPE) outGone_ = true;
+}
 
 void PosixConsole::Err(std::string_view bytes) { Write(stderr, bytes); }
 

@@ -16,6 +16,10 @@ public:
     void Err(std::string_view bytes) override;
     bool ErrIsTerminal() override;
     int ErrWidth() override;
+    bool OutGone() override { return outGone_; }
+
+private:
+    bool outGone_ = false;
 };
 
 class PollWaiting : public Waiting {

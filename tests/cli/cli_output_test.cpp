@@ -102,8 +102,13 @@ Ended WaitFor(pid_t child) {
 
 // Starts the program with `arguments`, standard input empty, standard output `out` and standard
 // error the file `err`, in `environment` added to this process's own.
+// How the started program finds SIGPIPE: as a shell leaves it, or ignored, as some parents
+// (a Python script, a service manager) hand it on.
+enum class PipeSignal { Default, Ignored };
+
 pid_t Start(const std::vector<std::string>& arguments, int out, const std::string& err,
-            const std::vector<std::string>& environment = {}) {
+            const std::vector<std::string>& environment = {},
+            PipeSignal pipeSignal = PipeSignal::Default) {
     std::vector<std::string> command = settings.wrapper;
     command.push_back(settings.program);
     command.insert(command.end(), arguments.begin(), arguments.end());
@@ -131,8 +136,8 @@ pid_t Start(const std::vector<std::string>& arguments, int out, const std::strin
         dup2(in, STDIN_FILENO);
         dup2(out, STDOUT_FILENO);
         dup2(errFile, STDERR_FILENO);
-        // As a shell starts it, whatever this process does with the signal.
-        signal(SIGPIPE, SIG_DFL);
+        // As the case asks, whatever this process does with the signal.
+        signal(SIGPIPE, pipeSignal == PipeSignal::Ignored ? SIG_IGN : SIG_DFL);
         execvpe(argv[0], argv.data(), envp.data());
         _exit(127);
     }
@@ -281,13 +286,18 @@ std::string AsanOptions() {
     return options ? options : "";
 }
 
+struct PipeOutcome {
+    Ended ended;
+    int gets = 0;
+    std::string firstRecord;
+};
+
 // The reader takes the first record and closes the pipe; the site answers the second query only
 // then, so the second record is the first write to a closed pipe, and no query may follow it.
-TEST(CliOutputTest, PipeClosedByItsReaderEndsTheBatch) {
+PipeOutcome PipeClosedAfterTheFirstRecord(PipeSignal pipeSignal, int names) {
     const Folder folder;
-    constexpr int kNames = 20;
     std::string uids;
-    for (int i = 0; i < kNames; ++i) uids += "40961\n";
+    for (int i = 0; i < names; ++i) uids += "40961\n";
     WriteFile(folder / "uids.txt", uids);
     CountingSite site(FileBytes(settings.pages + "/vasya.html"));
     std::vector<std::string> environment;
@@ -300,35 +310,53 @@ TEST(CliOutputTest, PipeClosedByItsReaderEndsTheBatch) {
                        "ASAN_OPTIONS=" + AsanOptions() + ":verify_asan_link_order=0"};
     }
     int pipeEnds[2];
-    ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+    EXPECT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
     const pid_t child = Start({"--json", "--uids-from", folder / "uids.txt"}, pipeEnds[1],
-                              folder / "err", environment);
+                              folder / "err", environment, pipeSignal);
     close(pipeEnds[1]);
 
-    std::string firstRecord;
+    PipeOutcome outcome;
     const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
-    while (firstRecord.find('\n') == std::string::npos &&
+    while (outcome.firstRecord.find('\n') == std::string::npos &&
            std::chrono::steady_clock::now() < deadline) {
         pollfd wait = {pipeEnds[0], POLLIN, 0};
         if (poll(&wait, 1, 100) <= 0) continue;
         char buffer[4096];
         const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
         if (got <= 0) break;
-        firstRecord.append(buffer, static_cast<size_t>(got));
+        outcome.firstRecord.append(buffer, static_cast<size_t>(got));
     }
     close(pipeEnds[0]);
     site.Release();
-    const Ended ended = WaitFor(child);
+    outcome.ended = WaitFor(child);
+    outcome.gets = site.Gets();
+    return outcome;
+}
 
-    EXPECT_NE(firstRecord.find("\"uid\":\"40961\""), std::string::npos) << firstRecord;
-    EXPECT_EQ(site.Gets(), 2) << "of " << kNames << " names";
+TEST(CliOutputTest, PipeClosedByItsReaderEndsTheBatch) {
+    constexpr int kNames = 20;
+    const PipeOutcome outcome = PipeClosedAfterTheFirstRecord(PipeSignal::Default, kNames);
+    EXPECT_NE(outcome.firstRecord.find("\"uid\":\"40961\""), std::string::npos)
+        << outcome.firstRecord;
+    EXPECT_EQ(outcome.gets, 2) << "of " << kNames << " names";
     if (settings.windows) {
-        EXPECT_FALSE(ended.signalled);
-        EXPECT_EQ(ended.code, 1);
+        EXPECT_FALSE(outcome.ended.signalled);
+        EXPECT_EQ(outcome.ended.code, 1);
     } else {
-        EXPECT_TRUE(ended.signalled);
-        EXPECT_EQ(ended.code, SIGPIPE);
+        EXPECT_TRUE(outcome.ended.signalled);
+        EXPECT_EQ(outcome.ended.code, SIGPIPE);
     }
+}
+
+// A program started with SIGPIPE ignored sees the closed pipe as a failed write instead: it must
+// stop there as well, not query the site for every name left.
+TEST(CliOutputTest, PipeClosedWithItsSignalIgnoredEndsTheBatchTooWithOne) {
+    if (settings.windows) GTEST_SKIP() << "Windows has no pipe signal";
+    constexpr int kNames = 20;
+    const PipeOutcome outcome = PipeClosedAfterTheFirstRecord(PipeSignal::Ignored, kNames);
+    EXPECT_EQ(outcome.gets, 2) << "of " << kNames << " names";
+    EXPECT_FALSE(outcome.ended.signalled) << "ended by signal " << outcome.ended.code;
+    EXPECT_EQ(outcome.ended.code, 1);
 }
 
 void ReadSettings(int argc, char** argv) {
