@@ -154,6 +154,22 @@ TEST(SqliteHistoryStore, ALookThatFailedLeavesNothingTheNextOneFindsMissing) {
     EXPECT_EQ(store.UidsNamed("Волк"), std::vector<std::string>{"2"});
     store.Record(LookAt(20, "1", {{F::Name, "Лис"}, {F::Country, "UA"}}));
     EXPECT_EQ(store.Looks("1", {}).size(), 2u);
+
+    // A look that fails after the key of its shown name, at the key of its asked name; a look
+    // of another player commits between it and its retry.
+    SqliteConnection(path, SqliteConnection::Access::ReadWrite)
+        .Execute(
+            "CREATE TRIGGER refuse_key BEFORE INSERT ON player_key WHEN NEW.key = 'медведь' "
+            "AND (SELECT count(*) FROM look WHERE at = 30) = 0 "
+            "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    Look asked = LookAt(40, "3", {{F::Name, "Барсук"}});
+    asked.mode = QueryMode::ByName;
+    asked.query = "Медведь";
+    EXPECT_THROW(store.Record(asked), Exception);
+    store.Record(LookAt(30, "1", {{F::Name, "Лис"}}));
+    store.Record(asked);
+    EXPECT_EQ(store.UidsNamed("барсук"), std::vector<std::string>{"3"});
+    EXPECT_EQ(store.UidsNamed("медведь"), std::vector<std::string>{"3"});
 }
 
 TEST(SqliteHistoryStore, LeavesEveryLookInTheFileItselfOnceClosed) {
