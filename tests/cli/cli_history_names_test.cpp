@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "history/look_fixture.h"
+#include "platform/sqlite/sqlite_history_store.h"
 #include "run_cli.h"
 
 namespace {
@@ -33,8 +35,8 @@ TEST(CliHistoryNamesTest, ARosterRecordedAsTypedIsFoundInAnyCaseAndReported) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         for (const Typed& typed : kTyped) file.write(QByteArray(typed.recorded) + '\n');
     }
-    const CliRun recorded = RunCli({"--record", "--quiet", "--json", "--db", db, "--names-from",
-                                    roster});
+    const CliRun recorded =
+        RunCli({"--record", "--quiet", "--json", "--db", db, "--names-from", roster});
     ASSERT_EQ(recorded.exitCode, 0) << recorded.out.constData();
     for (const Typed& typed : kTyped) EXPECT_TRUE(recorded.out.contains(UidField(typed.uid)));
 
@@ -56,6 +58,34 @@ TEST(CliHistoryNamesTest, ARosterRecordedAsTypedIsFoundInAnyCaseAndReported) {
         EXPECT_TRUE(report.out.contains(QByteArray("data-player=\"") + typed.uid + '"'))
             << typed.uid;
     EXPECT_FALSE(report.out.contains("no looks")) << report.out.constData();
+}
+
+TEST(CliHistoryNamesTest, PlayersWhoseNamesDifferOnlyInCaseAreEachShownUnderTheirUid) {
+    QTemporaryDir folder;
+    const QString db = folder.filePath("h.sqlite3");
+    {
+        SqliteHistoryStore store(db.toStdString(), SqliteHistoryStore::Mode::Record);
+        store.Record(LookAt(CivilUtc(2026, 12, 1, 9, 0, 0), "111", {{ProfileField::Name, "Лис"}}));
+        store.Record(LookAt(CivilUtc(2026, 12, 2, 9, 0, 0), "222", {{ProfileField::Name, "ЛИС"}}));
+    }
+    const CliRun history = RunCli({"--history", "--db", db, "--json", "--name", "лис"});
+    EXPECT_EQ(history.exitCode, 0) << history.err.constData();
+    const QList<QByteArray> lines = history.out.split('\n');
+    ASSERT_EQ(lines.size(), 3) << history.out.constData();
+    EXPECT_TRUE(lines[0].contains(UidField("111")));
+    EXPECT_TRUE(lines[1].contains(UidField("222")));
+
+    const CliRun report = RunCli({"--report", "-", "--db", db, "--name", "лис"});
+    EXPECT_TRUE(report.out.contains("data-player=\"111\"") &&
+                report.out.contains("data-player=\"222\""))
+        << report.out.constData();
+    // Neither has a look in the period: the rows still say which is which.
+    const CliRun empty =
+        RunCli({"--report", "-", "--db", db, "--name", "лис", "--since", "2027-01-01"});
+    EXPECT_EQ(empty.exitCode, 0) << empty.err.constData();
+    EXPECT_TRUE(empty.out.contains("name лис (UID 111)") &&
+                empty.out.contains("name лис (UID 222)"))
+        << empty.out.constData();
 }
 
 }  // namespace
