@@ -324,6 +324,11 @@ INSERT INTO look (player, at, by_uid, query, name, level, experience, rank, coun
         EXPECT_EQ(looks[1][F::Experience], "35100");
     }
     EXPECT_EQ(Number(path, "PRAGMA user_version"), HistorySchema().back().version);
+    // The program of the first schema now refuses the file, and leaves it as it is.
+    const std::string moved = FileContents(path);
+    EXPECT_THROW(SqliteHistoryStore(path, Mode::Read, HistorySchema().first(1)),
+                 ENotHistoryDatabase);
+    EXPECT_EQ(FileContents(path), moved);
     // Looks recorded after the move are found with the old ones.
     SqliteHistoryStore store(path, Mode::Record);
     store.Record(AskedLook(240, "30000", "ghost", "Glimmerfang"));
