@@ -17,15 +17,20 @@ namespace {
 
 using Access = SqliteConnection::Access;
 
+// name_key(TEXT) in SQL. Called from SQLite's C frames, which no exception may cross.
 void NameKeyFunction(sqlite3_context* context, int, sqlite3_value** values) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
     if (!text) {
         sqlite3_result_null(context);
         return;
     }
-    const std::string key =
-        NameKey(std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(values[0]))));
-    sqlite3_result_text(context, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    try {
+        const std::string key = NameKey(
+            std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(values[0]))));
+        sqlite3_result_text(context, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    } catch (...) {
+        sqlite3_result_error_nomem(context);
+    }
 }
 
 // A connection with the functions the schema's steps call.
