@@ -83,7 +83,11 @@ int RunHistory(const HistoryAsk& ask, CliSystem& system) {
             }
             for (const std::string& uid : uids) {
                 if (ask.report) {
-                    players.push_back({Described(query), store->Looks(uid, ask.period)});
+                    // Players whose names differ only in case answer one name: a player with
+                    // no looks in the period is told apart by his UID.
+                    players.push_back({uids.size() > 1 ? Described(query) + " (UID " + uid + ")"
+                                                       : Described(query),
+                                       store->Looks(uid, ask.period)});
                     continue;
                 }
                 // Written in pieces of some size: a write a look would cost more than making

@@ -20,7 +20,8 @@ public:
     // before this call, read in the same transaction as the write.
     virtual std::optional<Look> Record(const Look& look) = 0;
 
-    // The UIDs of the players that were ever shown with exactly this name, in UID order.
+    // The UIDs of the players that a page ever showed with this name, or that were asked for by
+    // it, in any case (NameKey), in UID order.
     virtual std::vector<std::string> UidsNamed(std::string_view name) = 0;
 
     // Whether any look at this UID is stored.

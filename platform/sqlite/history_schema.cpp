@@ -42,6 +42,24 @@ CREATE INDEX look_by_player ON look (player, at);
 PRAGMA application_id = 1397444434;
 PRAGMA user_version = 1;
 )"},
+    // A player is found by every name a page showed for him and every name he was asked for
+    // by, in any case: name_key() of each, which SQLite cannot fold beyond ASCII. It takes the
+    // place of player_name, which matched the shown name exactly.
+    {2, R"(
+CREATE TABLE player_key (
+    key TEXT NOT NULL,
+    player INTEGER NOT NULL REFERENCES player (id),
+    PRIMARY KEY (key, player)
+) WITHOUT ROWID;
+INSERT OR IGNORE INTO player_key (key, player)
+    SELECT name_key(t.value), pn.player FROM player_name pn JOIN text t ON t.id = pn.name;
+INSERT OR IGNORE INTO player_key (key, player)
+    SELECT name_key(q.value), asked.player
+    FROM (SELECT DISTINCT query, player FROM look WHERE by_uid = 0) asked
+    JOIN text q ON q.id = asked.query;
+DROP TABLE player_name;
+PRAGMA user_version = 2;
+)"},
 };
 
 static_assert(kHistoryApplicationId == 1397444434);

@@ -5,7 +5,8 @@
 // One step of the history database's schema: the statements that take a database of the
 // version before to `version`, ending with the PRAGMA that says so. Steps stand in version
 // order from 1; a database is moved forward through each step it has not had, one
-// transaction for all of them.
+// transaction for all of them. A step may call name_key(TEXT), NameKey() of the text, which
+// the store gives each of its connections.
 struct SchemaStep {
     int version;
     const char* sql;

@@ -1,5 +1,7 @@
 #include "platform/sqlite/sqlite_history_store.h"
 
+#include <sqlite3.h>
+
 #include <limits>
 #include <optional>
 #include <set>
@@ -8,11 +10,38 @@
 #include <vector>
 
 #include "core/history/history_file.h"
+#include "core/history/name_key.h"
 #include "platform/sqlite/sqlite_connection.h"
 
 namespace {
 
 using Access = SqliteConnection::Access;
+
+// name_key(TEXT) in SQL. Called from SQLite's C frames, which no exception may cross.
+void NameKeyFunction(sqlite3_context* context, int, sqlite3_value** values) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    if (!text) {
+        sqlite3_result_null(context);
+        return;
+    }
+    try {
+        const std::string key = NameKey(
+            std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(values[0]))));
+        sqlite3_result_text(context, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    } catch (...) {
+        sqlite3_result_error_nomem(context);
+    }
+}
+
+// A connection with the functions the schema's steps call.
+std::unique_ptr<SqliteConnection> Connect(const std::string& path, Access access) {
+    auto connection = std::make_unique<SqliteConnection>(path, access);
+    const int result = sqlite3_create_function(connection->Handle(), "name_key", 1,
+                                               SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                               NameKeyFunction, nullptr, nullptr);
+    if (result != SQLITE_OK) connection->Fail(result, "cannot add name_key()");
+    return connection;
+}
 
 std::int64_t PragmaNumber(SqliteConnection& connection, const char* pragma) {
     SqliteStatement statement(connection, pragma);
@@ -156,10 +185,10 @@ struct SqliteHistoryStore::Statements {
                   "INSERT INTO look (player, at, by_uid, query, name, level, experience, rank, "
                   "country, wins, losses, win_percentage, server_error, status) "
                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)"),
-          addName(c, "INSERT OR IGNORE INTO player_name (name, player) VALUES (?1, ?2)"),
+          addKey(c, "INSERT OR IGNORE INTO player_key (key, player) VALUES (?1, ?2)"),
           named(c,
-                "SELECT p.uid FROM player_name pn JOIN text t ON t.id = pn.name "
-                "JOIN player p ON p.id = pn.player WHERE t.value = ?1 ORDER BY p.uid"),
+                "SELECT p.uid FROM player_key k JOIN player p ON p.id = k.player "
+                "WHERE k.key = ?1 ORDER BY p.uid"),
           looks(c, std::string(kSelectLook) +
                        "WHERE p.uid = ?1 AND l.at BETWEEN ?2 AND ?3 ORDER BY l.at, l.id") {}
 
@@ -188,23 +217,24 @@ struct SqliteHistoryStore::Statements {
     std::int64_t TextId(const std::string& value) { return IdOf(texts, findText, addText, value); }
 
     // Adds the pair unless this connection has stored it already.
-    void AddName(std::int64_t name, std::int64_t player) {
-        if (names.contains({name, player})) return;
-        Run add(*addName);
-        add->Bind(1, name).Bind(2, player).Step();
-        learnedNames.emplace_back(name, player);
+    void AddKey(std::string key, std::int64_t player) {
+        Key pair(std::move(key), player);
+        if (keys.contains(pair)) return;
+        Run add(*addKey);
+        add->Bind(1, pair.first).Bind(2, player).Step();
+        learnedKeys.push_back(std::move(pair));
     }
 
     // What the last transaction found becomes known once it has committed; forgotten when it
     // did not.
     void Committed() {
         for (const Learned& learned : learnedIds) learned.ids->emplace(learned.key, learned.id);
-        names.insert(learnedNames.begin(), learnedNames.end());
+        keys.insert(learnedKeys.begin(), learnedKeys.end());
         RolledBack();
     }
     void RolledBack() {
         learnedIds.clear();
-        learnedNames.clear();
+        learnedKeys.clear();
     }
 
     struct Learned {
@@ -212,13 +242,13 @@ struct SqliteHistoryStore::Statements {
         std::string key;
         std::int64_t id;
     };
-    using Pair = std::pair<std::int64_t, std::int64_t>;
+    using Key = std::pair<std::string, std::int64_t>;
 
     Ids players;
     Ids texts;
-    std::set<Pair> names;
+    std::set<Key> keys;
     std::vector<Learned> learnedIds;
-    std::vector<Pair> learnedNames;
+    std::vector<Key> learnedKeys;
 
     Lazy findPlayer;
     Lazy addPlayer;
@@ -226,7 +256,7 @@ struct SqliteHistoryStore::Statements {
     Lazy addText;
     Lazy latest;
     Lazy addLook;
-    Lazy addName;
+    Lazy addKey;
     Lazy named;
     Lazy looks;
 };
@@ -238,7 +268,7 @@ SqliteHistoryStore::SqliteHistoryStore(const std::string& path, Mode mode,
     int version = 0;
     std::unique_ptr<SqliteConnection> probe;
     if (state == FileState::Present) {
-        probe = std::make_unique<SqliteConnection>(path, Access::ReadOnly);
+        probe = Connect(path, Access::ReadOnly);
         if (HoldsNothing(*probe)) {
             state = FileState::Empty;
         } else {
@@ -247,14 +277,14 @@ SqliteHistoryStore::SqliteHistoryStore(const std::string& path, Mode mode,
     }
     if (mode == Mode::Read && state != FileState::Present) {
         // Nothing was recorded there: read an empty history, and leave the place alone.
-        connection_ = std::make_unique<SqliteConnection>(":memory:", Access::ReadWrite);
+        connection_ = Connect(":memory:", Access::ReadWrite);
         MoveForward(*connection_, schema);
     } else if (mode == Mode::Read && version == known) {
         // The probe has read the schema already; a reader needs no other connection.
         connection_ = std::move(probe);
     } else {
         if (state == FileState::Missing) MakeParentFolder(path);
-        connection_ = std::make_unique<SqliteConnection>(path, Access::ReadWrite);
+        connection_ = Connect(path, Access::ReadWrite);
         // A look changes two pages, each a frame of the log that is written, checksummed and
         // copied into the file: small pages keep that small. Taken only by a new file, before
         // it turns to WAL.
@@ -311,7 +341,8 @@ std::optional<Look> SqliteHistoryStore::Record(const Look& look) {
         }
         add->Step();
     }
-    s.AddName(name, player);
+    s.AddKey(NameKey(look[ProfileField::Name]), player);
+    if (look.mode == QueryMode::ByName) s.AddKey(NameKey(look.query), player);
     if (transaction) {
         transaction->Commit();
         s.Committed();
@@ -322,7 +353,7 @@ std::optional<Look> SqliteHistoryStore::Record(const Look& look) {
 std::vector<std::string> SqliteHistoryStore::UidsNamed(std::string_view name) {
     std::vector<std::string> uids;
     Run named(*statements_->named);
-    named->Bind(1, name);
+    named->Bind(1, NameKey(name));
     while (named->Step()) uids.push_back(named->Text(0));
     return uids;
 }

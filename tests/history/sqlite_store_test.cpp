@@ -75,12 +75,20 @@ TEST(SqliteHistoryStore, GivesBackEachLookExactlyWithThePreviousOne) {
     EXPECT_FALSE(store.Knows("2051"));
 }
 
-TEST(SqliteHistoryStore, FindsNamesExactlyAndAPlayerByEveryNameItHad) {
+// A look asked for by name, whose page showed `shown`.
+Look AskedLook(UtcSeconds at, const std::string& uid, const std::string& asked,
+               const std::string& shown) {
+    Look look = LookAt(at, uid, {{F::Name, shown}});
+    look.mode = QueryMode::ByName;
+    look.query = asked;
+    return look;
+}
+
+TEST(SqliteHistoryStore, FindsAPlayerByEveryNameItWasShownOrAskedByInAnyCase) {
     TempFolder folder;
     SqliteHistoryStore store(folder.File("h.sqlite3"), Mode::Record);
-    const char* names[] = {"O'Brien", "Big \"Q\"",   "100%",         "a_c",
-                           "abc",     "Вася Пупкин", "ВАСЯ ПУПКИН",  "李小龍",
-                           "مرحبا",   "🐺wolf",       "x' OR '1'='1", "a%"};
+    const char* names[] = {"O'Brien", "Big \"Q\"", "100%",  "a_c", "abc",          "Вася Пупкин",
+                           "李小龍",  "مرحبا",     "🐺wolf", "a%",  "x' OR '1'='1", "Ёжик"};
     int uid = 1;
     for (const char* name : names) {
         store.Record(LookAt(uid * 60, std::to_string(uid), {{F::Name, name}}));
@@ -89,16 +97,40 @@ TEST(SqliteHistoryStore, FindsNamesExactlyAndAPlayerByEveryNameItHad) {
     uid = 1;
     for (const char* name : names)
         EXPECT_EQ(store.UidsNamed(name), std::vector<std::string>{std::to_string(uid++)}) << name;
-    for (const char* unknown : {"%", "_", "a", "вася пупкин", "O'Brien ", ""})
+    // Asked as a user types them: another case, spaces around.
+    const struct {
+        const char* asked;
+        const char* uid;
+    } typed[] = {{"o'brien", "1"}, {"BIG \"q\"", "2"},     {"A_C", "4"},
+                 {"ABC", "5"},     {"вАСЯ пУПКИН", "6"},   {"  ВАСЯ ПУПКИН\t", "6"},
+                 {"🐺WOLF", "9"},   {"X' or '1'='1", "11"}, {"ЁЖИК", "12"},
+                 {"ёжик", "12"}};
+    for (const auto& t : typed)
+        EXPECT_EQ(store.UidsNamed(t.asked), std::vector<std::string>{t.uid}) << t.asked;
+    // Neither a pattern nor a part matches, nor a UID: a look by UID was asked by no name.
+    for (const char* unknown : {"%", "_", "a", "A", "вася", "ежик", "", "1", "12"})
         EXPECT_TRUE(store.UidsNamed(unknown).empty()) << unknown;
 
     // One name, two players; a player found by its old name and its new one.
     store.Record(LookAt(1000, "77", {{F::Name, "O'Brien"}}));
     EXPECT_EQ(store.UidsNamed("O'Brien"), (std::vector<std::string>{"1", "77"}));
     store.Record(LookAt(2000, "77", {{F::Name, "Renamed"}}));
-    EXPECT_EQ(store.UidsNamed("O'Brien"), (std::vector<std::string>{"1", "77"}));
-    EXPECT_EQ(store.UidsNamed("Renamed"), std::vector<std::string>{"77"});
+    EXPECT_EQ(store.UidsNamed("O'BRIEN"), (std::vector<std::string>{"1", "77"}));
+    EXPECT_EQ(store.UidsNamed("renamed"), std::vector<std::string>{"77"});
     EXPECT_EQ(store.Looks("77", {}).size(), 2u);
+
+    // Two players whose names differ only in case are both found, by either.
+    store.Record(LookAt(3000, "78", {{F::Name, "ВАСЯ ПУПКИН"}}));
+    for (const char* asked : {"Вася Пупкин", "ВАСЯ ПУПКИН", "вася пупкин"})
+        EXPECT_EQ(store.UidsNamed(asked), (std::vector<std::string>{"6", "78"})) << asked;
+
+    // The name a look was asked by finds the player, though the page showed another.
+    store.Record(AskedLook(4000, "90", "glimmerfang", "Glimmer"));
+    store.Record(AskedLook(5000, "91", "Старый Лис", "Лис"));
+    EXPECT_EQ(store.UidsNamed("GlimmerFang"), std::vector<std::string>{"90"});
+    EXPECT_EQ(store.UidsNamed("glimmer"), std::vector<std::string>{"90"});
+    EXPECT_EQ(store.UidsNamed("старый лис"), std::vector<std::string>{"91"});
+    EXPECT_EQ(store.UidsNamed("ЛИС"), std::vector<std::string>{"91"});
 }
 
 TEST(SqliteHistoryStore, ALookThatFailedLeavesNothingTheNextOneFindsMissing) {
@@ -122,6 +154,22 @@ TEST(SqliteHistoryStore, ALookThatFailedLeavesNothingTheNextOneFindsMissing) {
     EXPECT_EQ(store.UidsNamed("Волк"), std::vector<std::string>{"2"});
     store.Record(LookAt(20, "1", {{F::Name, "Лис"}, {F::Country, "UA"}}));
     EXPECT_EQ(store.Looks("1", {}).size(), 2u);
+
+    // A look that fails after the key of its shown name, at the key of its asked name; a look
+    // of another player commits between it and its retry.
+    SqliteConnection(path, SqliteConnection::Access::ReadWrite)
+        .Execute(
+            "CREATE TRIGGER refuse_key BEFORE INSERT ON player_key WHEN NEW.key = 'медведь' "
+            "AND (SELECT count(*) FROM look WHERE at = 30) = 0 "
+            "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    Look asked = LookAt(40, "3", {{F::Name, "Барсук"}});
+    asked.mode = QueryMode::ByName;
+    asked.query = "Медведь";
+    EXPECT_THROW(store.Record(asked), Exception);
+    store.Record(LookAt(30, "1", {{F::Name, "Лис"}}));
+    store.Record(asked);
+    EXPECT_EQ(store.UidsNamed("барсук"), std::vector<std::string>{"3"});
+    EXPECT_EQ(store.UidsNamed("медведь"), std::vector<std::string>{"3"});
 }
 
 TEST(SqliteHistoryStore, LeavesEveryLookInTheFileItselfOnceClosed) {
@@ -241,6 +289,51 @@ TEST(SqliteHistoryStore, MovesAnOlderSchemaForward) {
     EXPECT_EQ(Number(path, "SELECT count(*) FROM later"), 0);
     // The program that knows only the older schema refuses the newer file.
     EXPECT_THROW(SqliteHistoryStore(path, Mode::Record), ENotHistoryDatabase);
+}
+
+// A history as the first schema's program left it: the shown names matched exactly, the asked
+// ones not at all.
+TEST(SqliteHistoryStore, FindsTheLooksOfAFirstSchemaFileByNameInAnyCaseOnceMovedForward) {
+    TempFolder folder;
+    const std::string path = folder.File("h.sqlite3");
+    {
+        SqliteConnection old(path, SqliteConnection::Access::ReadWrite);
+        old.Execute(HistorySchema()[0].sql);
+        old.Execute(R"(
+INSERT INTO player (id, uid) VALUES (1, '10234'), (2, '20517');
+INSERT INTO text (id, value) VALUES (1, 'Glimmerfang'), (2, 'glimmerfang'), (3, 'RU'),
+    (4, 'Вася Пупкин'), (5, '  ВАСЯ '), (6, '20517');
+INSERT INTO player_name (name, player) VALUES (1, 1), (4, 2);
+INSERT INTO look (player, at, by_uid, query, name, level, experience, rank, country, wins,
+    losses, win_percentage, server_error, status) VALUES
+    (1, 60, 0, 2, 1, 27, 250000, 12, 3, 412, 260, '61.3%', NULL, 200),
+    (2, 120, 0, 5, 4, 14, 35000, 190, 3, 90, 125, '41.9%', NULL, 200),
+    (2, 180, 1, 6, 4, 14, 35100, 189, 3, 91, 125, '42.1%', NULL, 200);
+)");
+    }
+    ASSERT_EQ(Number(path, "PRAGMA user_version"), 1);
+    {
+        SqliteHistoryStore store(path, Mode::Read);
+        EXPECT_EQ(store.UidsNamed("GLIMMERFANG"), std::vector<std::string>{"10234"});
+        EXPECT_EQ(store.UidsNamed("вася пупкин"), std::vector<std::string>{"20517"});
+        EXPECT_EQ(store.UidsNamed("Вася"), std::vector<std::string>{"20517"});
+        EXPECT_TRUE(store.UidsNamed("20517").empty());
+        const std::vector<Look> looks = store.Looks("20517", {});
+        ASSERT_EQ(looks.size(), 2u);
+        EXPECT_EQ(looks[0].query, "  ВАСЯ ");
+        EXPECT_EQ(looks[1][F::Experience], "35100");
+    }
+    EXPECT_EQ(Number(path, "PRAGMA user_version"), HistorySchema().back().version);
+    // The program of the first schema now refuses the file, and leaves it as it is.
+    const std::string moved = FileContents(path);
+    EXPECT_THROW(SqliteHistoryStore(path, Mode::Read, HistorySchema().first(1)),
+                 ENotHistoryDatabase);
+    EXPECT_EQ(FileContents(path), moved);
+    // Looks recorded after the move are found with the old ones.
+    SqliteHistoryStore store(path, Mode::Record);
+    store.Record(AskedLook(240, "30000", "ghost", "Glimmerfang"));
+    EXPECT_EQ(store.UidsNamed("glimmerFANG"), (std::vector<std::string>{"10234", "30000"}));
+    EXPECT_EQ(store.Looks("10234", {}).size(), 1u);
 }
 
 }  // namespace
