@@ -83,23 +83,34 @@ struct ReadReport {
     bool hasComparison = false;
 };
 
+// The pieces of `text` from each `open` to the next `close` after it, both included. By hand:
+// std::regex recurses once a character on a lazy match, which a chart's length takes past a
+// Windows thread's stack.
+std::vector<std::string> Pieces(const std::string& text, const std::string& open,
+                                const std::string& close) {
+    std::vector<std::string> pieces;
+    for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1)) {
+        const size_t end = text.find(close, at);
+        if (end == std::string::npos) break;
+        pieces.push_back(text.substr(at, end + close.size() - at));
+    }
+    return pieces;
+}
+
 ReadReport Charts(const std::string& html) {
     ReadReport report;
-    const std::regex svg("<svg [^>]*>[\\s\\S]*?</svg>");
-    const std::regex group("<g class=\"player-line\" data-player=\"([^\"]*)\">([\\s\\S]*?)</g>");
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), svg);
-         it != std::sregex_iterator(); ++it) {
-        const std::string chart = it->str();
+    for (const std::string& chart : Pieces(html, "<svg ", "</svg>")) {
         const std::string open = chart.substr(0, chart.find('>'));
         if (Attribute(open, "class") == "chart comparison") {
             ReadChart& read = report.comparison;
             report.hasComparison = true;
             ReadLine none;
             ReadElements(chart.substr(0, chart.find("<g ")), read, none);
-            for (auto g = std::sregex_iterator(chart.begin(), chart.end(), group);
-                 g != std::sregex_iterator(); ++g) {
-                read.order.push_back((*g)[1]);
-                ReadElements((*g)[2], read, read.of[(*g)[1]]);
+            for (const std::string& group : Pieces(chart, "<g ", "</g>")) {
+                const std::string player =
+                    Attribute(group.substr(0, group.find('>')), "data-player");
+                read.order.push_back(player);
+                ReadElements(group, read, read.of[player]);
             }
             continue;
         }
