@@ -23,14 +23,14 @@ struct Frame {
 // A player's chart: three stand side by side at 1100 pixels, two on an A4 page.
 constexpr Frame kSingle = {3, 340, 210, 56, 340 - 34, 32, 210 - 36};
 // The comparison: as wide as an A4 page's text, with room on the right for the players' names.
-constexpr Frame kComparison = {5, 700, 400, 56, 700 - 200, 50, 400 - 36};
+constexpr Frame kComparison = {5, 700, 400, 56, 700 - 210, 50, 400 - 36};
 
 constexpr int kValueTicks = 4;
 // A label's line height, and how far a leader line runs from the plot to its label.
 constexpr double kLabelSpacing = 15;
 constexpr double kLabelGap = 10;
 // Code points of a player's name that a label shows; the tooltip has the whole name.
-constexpr std::size_t kLabelLength = 24;
+constexpr std::size_t kLabelLength = 22;
 
 // Day steps of the date axis; a tick stands on a whole local day.
 constexpr int kDaySteps[] = {1, 2, 7, 14, 28, 56, 91, 182, 364, 728, 1456, 3640, 7280};
