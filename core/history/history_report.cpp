@@ -219,9 +219,10 @@ std::string TableRow(const Standing& standing, const LocalZone& zone) {
             row += "<td class=\"change none\">no position</td>";
     }
     row += NumberCell(latest[ProfileField::Rank], "rank");
+    // Where the player started, when the first look showed a standing to start from.
+    const bool started = player.looks.size() > 1 && NumberAt(first, ProfileField::Rank);
     row += "<td class=\"number\">" +
-           (player.looks.size() > 1 ? HtmlEscaped(first[ProfileField::Rank]) : std::string()) +
-           "</td>";
+           (started ? HtmlEscaped(first[ProfileField::Rank]) : std::string()) + "</td>";
     for (const Column& column : kColumns) {
         row += "<td data-field=\"" + std::string(FieldInfo(column.field).key) + "\"" +
                (column.number ? " class=\"number\">" : ">") + HtmlEscaped(latest[column.field]) +

@@ -1,7 +1,5 @@
 #include "platform/win32/local_zone.h"
 
-#include <windows.h>
-
 namespace {
 
 // 100-nanosecond intervals from 1601-01-01, the epoch of FILETIME, to 1970-01-01.
@@ -19,6 +17,9 @@ long long Ticks(const SYSTEMTIME& time) {
 
 }  // namespace
 
+WindowsLocalZone::WindowsLocalZone()
+    : known_(GetTimeZoneInformation(&zone_) != TIME_ZONE_ID_INVALID) {}
+
 int WindowsLocalZone::OffsetAt(UtcSeconds t) const {
     ULARGE_INTEGER ticks;
     ticks.QuadPart = static_cast<ULONGLONG>(t * kTicksPerSecond + kEpochTicks);
@@ -27,10 +28,8 @@ int WindowsLocalZone::OffsetAt(UtcSeconds t) const {
     file.dwHighDateTime = ticks.HighPart;
     SYSTEMTIME utc = {};
     SYSTEMTIME local = {};
-    TIME_ZONE_INFORMATION zone = {};
     // Before 1601 there is no FILETIME; a look is never taken there.
     if (!FileTimeToSystemTime(&file, &utc)) return 0;
-    if (GetTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID) return 0;
-    if (!SystemTimeToTzSpecificLocalTime(&zone, &utc, &local)) return 0;
+    if (!known_ || !SystemTimeToTzSpecificLocalTime(&zone_, &utc, &local)) return 0;
     return static_cast<int>((Ticks(local) - Ticks(utc)) / kTicksPerSecond);
 }
