@@ -252,23 +252,38 @@ void ExpectPieces(const ReadLine& line, const std::vector<Look>& looks, F field,
 }
 
 TEST(HistoryReport, LinesBreakWhereALookHadNoNumber) {
-    // Gaps at the start, in the middle (two looks, and a page that came with an error status)
-    // and at the end, differently in each chart; one line without any gap.
-    PlayerHistory player =
-        Player("Gappy", "5", {"", "40", "38", "", "", "35", "33", "30", "31", ""},
-               {"7", "", "8", "8", "9", "9", "9", "10", "", "11"});
-    player.looks[6].status = 503;
-    PlayerHistory other =
-        Player("Smooth", "6", {"50", "49", "48", "47", "46", "45", "44", "43", "42", "41"});
-    const std::vector<PlayerHistory> players = {player, other};
+    struct Case {
+        const char* name;
+        std::vector<size_t> blank;   // looks whose three charted fields are empty
+        std::vector<size_t> failed;  // looks whose page came with an error status
+    };
+    const Case cases[] = {
+        {"a gap at the start", {0, 1}, {}},
+        {"gaps in the middle", {3, 4, 7}, {}},
+        {"a gap at the end", {9}, {}},
+        {"all three, and an error page", {0, 4, 9}, {6}},
+        {"no gap", {}, {}},
+    };
+    std::vector<PlayerHistory> players;
+    for (const Case& c : cases) {
+        const std::string uid = std::to_string(players.size() + 1);
+        PlayerHistory player =
+            Player(c.name, uid, {"50", "49", "48", "47", "46", "45", "44", "43", "42", "41"},
+                   {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"});
+        for (const size_t i : c.blank) {
+            for (const F field : {F::Rank, F::Level, F::WinPercentage}) player.looks[i][field] = "";
+        }
+        for (const size_t i : c.failed) player.looks[i].status = 503;
+        players.push_back(player);
+    }
     const ReadReport read = Charts(HistoryReport(players, {}, 0));
     for (const PlayerHistory& one : players) {
         const std::string uid = one.looks.front().Uid();
         for (const F field : {F::Rank, F::Level, F::WinPercentage}) {
             const std::string key = FieldInfo(field).key;
-            ExpectPieces(read.charts.at({uid, key}).line, one.looks, field, uid + " " + key);
+            ExpectPieces(read.charts.at({uid, key}).line, one.looks, field, one.asked + ", " + key);
         }
-        ExpectPieces(read.comparison.of.at(uid), one.looks, F::Rank, uid + " compared");
+        ExpectPieces(read.comparison.of.at(uid), one.looks, F::Rank, one.asked + ", compared");
     }
 }
 
