@@ -8,6 +8,7 @@
 #include "cli/interrupt.h"
 #include "cli/posix_system.h"
 #include "core/cli/cli.h"
+#include "platform/posix/local_zone.h"
 #include "platform/sqlite/sqlite_history_access.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     PollWaiting waiting;
     PosixConsole console;
     SqliteHistoryAccess history(PathStyle::Posix, StandardEnvironment);
-    CliSystem system{input, ladder, waiting, console, &history};
+    const PosixLocalZone zone;
+    CliSystem system{input, ladder, waiting, console, &history, &zone};
     return RunCli(arguments, system);
 }

@@ -8,6 +8,7 @@
 #include "core/cli/cli.h"
 #include "platform/sqlite/sqlite_history_access.h"
 #include "platform/win32/ctrl_c.h"
+#include "platform/win32/local_zone.h"
 
 int wmain(int argc, wchar_t** argv) {
     // First thing: under Wine a Ctrl+C before the handler stands ends the process with 0.
@@ -18,6 +19,7 @@ int wmain(int argc, wchar_t** argv) {
     CtrlCWaiting waiting;
     WindowsConsole console;
     SqliteHistoryAccess history(PathStyle::Windows, WideEnvironment);
-    CliSystem system{input, ladder, waiting, console, &history};
+    const WindowsLocalZone zone;
+    CliSystem system{input, ladder, waiting, console, &history, &zone};
     return RunCli(arguments, system);
 }

@@ -113,7 +113,8 @@ std::vector<Query> QueriesInOrder(const CommandLine& line, InputReader& input) {
 }
 
 constexpr Option kHistoryOptions[] = {Option::Record, Option::Database, Option::History,
-                                      Option::Since,  Option::Until,    Option::Report};
+                                      Option::Since,  Option::Until,    Option::Report,
+                                      Option::Title};
 
 // What is wrong with the history's options on `line`, if anything.
 std::optional<std::string> HistoryProblem(const CommandLine& line, const CliSystem& system) {
@@ -130,6 +131,7 @@ std::optional<std::string> HistoryProblem(const CommandLine& line, const CliSyst
         return "--db takes the history's file: give a path, not an empty one.";
     if ((given(Option::Since) || given(Option::Until)) && !reads)
         return "--since and --until go with --history or --report.";
+    if (given(Option::Title) && !given(Option::Report)) return "--title goes with --report.";
     if (reads && given(Option::Page))
         return "--history and --report read the database only: give no --page.";
     return std::nullopt;
@@ -173,9 +175,9 @@ int WithRecordsSent(const CommandLine& line, bool quiet, CliSystem& system,
     }
     Console& records = file ? static_cast<Console&>(*file) : system.console;
     ExcelTable excel(records);
-    CliSystem sent{system.input, system.ladder, system.waiting,
-                   line.Has(Option::Excel) ? static_cast<Console&>(excel) : records,
-                   system.history};
+    CliSystem sent{system.input,   system.ladder,
+                   system.waiting, line.Has(Option::Excel) ? static_cast<Console&>(excel) : records,
+                   system.history, system.zone};
     int status = run(sent);
     if (file && !file->Failure().empty()) {
         TellFailure(system.console, "output " + *path, ErrorDisplayText(file->Failure()));
@@ -253,6 +255,7 @@ int RunCli(const std::vector<std::string>& rawArguments, CliSystem& system) {
             batch.format,  batch.quiet};
         try {
             ask.period = PeriodOf(line, system.history->Now());
+            ask.title = line.Last(Option::Title).value_or("");
         } catch (const Exception& e) {
             return Usage(console, e.Message());
         }

@@ -17,7 +17,7 @@ struct OptionInfo {
     bool history = false;                           // listed under the history's heading
 };
 
-const std::array<OptionInfo, 19> kOptions = {{
+const std::array<OptionInfo, 20> kOptions = {{
     {Option::Name, {"name"}, "NAME", {"Look a player up by name. May be given many times."}},
     {Option::Uid, {"uid"}, "UID", {"Look a player up by UID. May be given many times."}},
     {Option::Page,
@@ -85,6 +85,7 @@ const std::array<OptionInfo, 19> kOptions = {{
      {"Write an HTML page of the players asked for over the",
       "period to FILE (- for standard output). Reads the", "database only."},
      true},
+    {Option::Title, {"title"}, "TEXT", {"The report's title (default: Ladder history)."}, true},
 }};
 
 const OptionInfo* Find(std::string_view name) {

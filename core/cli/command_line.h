@@ -26,6 +26,7 @@ enum class Option {
     Since,
     Until,
     Report,
+    Title,
 };
 
 // One option as it stood on the command line, with its value if it takes one.

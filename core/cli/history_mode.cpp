@@ -105,8 +105,10 @@ int RunHistory(const HistoryAsk& ask, CliSystem& system) {
             }
         }
         if (ask.report)
-            WriteReport(*ask.report, HistoryReport(players, ask.period, system.history->Now()),
-                        console);
+            WriteReport(
+                *ask.report,
+                HistoryReport(players, ask.period, system.history->Now(), {ask.title, system.zone}),
+                console);
     } catch (...) {
         TellFailure(console, ask.report ? "report" : "history", CurrentErrorText());
         return kExitFailed;

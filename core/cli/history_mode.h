@@ -16,6 +16,7 @@ struct HistoryAsk {
     std::optional<std::string> report;    // --report's file, "-" for standard output
     Format format = Format::Text;
     bool quiet = false;
+    std::string title = {};  // --title
 };
 
 // Prints the looks of each player asked for, oldest first, or writes the report; the exit

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/history/history_access.h"
+#include "core/history/local_zone.h"
 
 // What the command line needs of the system, each a small interface that the front end of
 // each system implements and hands over in a CliSystem.
@@ -80,4 +81,6 @@ struct CliSystem {
     // The history's store and clock; none in a build without it, where the history's options
     // are refused.
     HistoryAccess* history = nullptr;
+    // The zone a report tells its times in; UTC when none.
+    const LocalZone* zone = nullptr;
 };

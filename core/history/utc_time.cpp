@@ -86,3 +86,22 @@ std::string IsoText(UtcSeconds t) {
 }
 
 std::string DateText(UtcSeconds t) { return DateOf(CivilOf(t)); }
+
+std::string OffsetText(int offset) {
+    std::string text(1, offset < 0 ? '-' : '+');
+    const int minutes = (offset < 0 ? -offset : offset) / 60;
+    AppendPadded(text, minutes / 60, 2);
+    text += ':';
+    AppendPadded(text, minutes % 60, 2);
+    return text;
+}
+
+std::string LocalMinuteText(UtcSeconds t, int offset) {
+    const Civil civil = CivilOf(t + offset);
+    std::string text = DateOf(civil);
+    text += ' ';
+    AppendPadded(text, civil.secondOfDay / 3600, 2);
+    text += ':';
+    AppendPadded(text, civil.secondOfDay / 60 % 60, 2);
+    return text += ' ' + OffsetText(offset);
+}

@@ -26,3 +26,9 @@ std::string IsoText(UtcSeconds t);
 
 // "2026-12-10".
 std::string DateText(UtcSeconds t);
+
+// "+03:00", "-05:30", "+00:00": an offset from UTC in seconds, as ISO 8601 writes it.
+std::string OffsetText(int offset);
+
+// "2026-12-10 17:05 +03:00": the local time that `offset` seconds east of UTC makes of `t`.
+std::string LocalMinuteText(UtcSeconds t, int offset);
