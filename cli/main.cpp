@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     PollWaiting waiting;
     PosixConsole console;
     SqliteHistoryAccess history(PathStyle::Posix, StandardEnvironment);
-    CliSystem system{input, ladder, waiting, console, &history};
+    PosixFilePlaces places;
+    CliSystem system{input, ladder, waiting, console, &history, &places};
     return RunCli(arguments, system);
 }

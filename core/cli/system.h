@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -63,6 +64,30 @@ public:
     virtual int ErrWidth() = 0;
 };
 
+// Which file a path leads to, whatever its spelling (a link, "./", another letter case where the
+// system ignores case): the identity of the file there (device and inode, or volume and file
+// index), or for a file not made yet that of the nearest folder there is, with the rest of the
+// path below it as the system compares names.
+struct FilePlace {
+    std::uint64_t volume = 0;
+    std::uint64_t file = 0;
+    std::string below;  // empty for a file that is there
+
+    bool operator==(const FilePlace&) const = default;
+};
+
+class FilePlaces {
+public:
+    virtual ~FilePlaces() = default;
+    // Where `path` (UTF-8) leads; none for what is there but is no regular file (a device, a
+    // pipe, a folder), which writing cannot destroy, and for a path that cannot lead anywhere.
+    virtual std::optional<FilePlace> Of(const std::string& path) = 0;
+    // The regular file that standard input reads, or standard output writes; none for a
+    // terminal, a pipe or a device.
+    virtual std::optional<FilePlace> OfStandardInput() = 0;
+    virtual std::optional<FilePlace> OfStandardOutput() = 0;
+};
+
 struct CliSystem {
     InputReader& input;
     LadderSite& ladder;
@@ -71,4 +96,7 @@ struct CliSystem {
     // The history's store and clock; none in a build without it, where the history's options
     // are refused.
     HistoryAccess* history = nullptr;
+    // Where files lead, so that none the program writes is one it reads or keeps; none where
+    // the system cannot tell (a test's own system), and then nothing is compared.
+    FilePlaces* places = nullptr;
 };

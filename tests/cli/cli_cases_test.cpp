@@ -12,13 +12,16 @@
 // Expected files and arguments carry placeholders for what differs between builds and trees:
 // @PROGRAM@ (the program's name), @HOST@ (the ladder host), @VERSION@, @PAGES@ (the sample
 // site's pages), @CASES@ (the table's own folder), @TMP@ (a folder of the case's own, empty at
-// its start; a case that writes @TMP@/records has it held to expected/CASE.records) and @HISTORY@
-// (a copy there of the history database --history-db gives, made from cases/history.tsv).
+// its start; a case that writes @TMP@/records has it held to expected/CASE.records), @HISTORY@
+// (a copy there of the history database --history-db gives, made from cases/history.tsv) and
+// @CLAN@ (a copy there of cases/clan.txt). A usage error (status 2) must leave @TMP@ as it was
+// made, every file byte for byte and none added.
 //
 // With --system NAME (such as windows), expected/NAME/CASE.out or .err, where one is, takes the
 // place of the common file: the words in which the system tells why a file cannot be read are
-// its own. A line "!skip NAME CASE why" in the table leaves CASE out on that system, saying why;
-// with --capture, only what differs from the common files is written there.
+// its own. A line "!skip NAME CASE why" in the table leaves CASE out on that system, saying why
+// (the system without --system is "linux"); with --capture, only what differs from the common
+// files is written there.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -34,6 +37,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -65,6 +69,10 @@ std::string caseFolder;
 
 std::string CaseHistory() { return caseFolder + "/history.sqlite3"; }
 
+std::string CaseClan() { return caseFolder + "/clan.txt"; }
+
+std::string SystemName() { return settings.system.empty() ? "linux" : settings.system; }
+
 struct Case {
     std::string name;
     int status = 0;
@@ -78,6 +86,7 @@ struct Outcome {
     std::string out;
     std::string err;
     std::optional<std::string> records;  // @TMP@/records, where the case has its output go
+    bool folderKept = true;              // @TMP@ after the run as it was before
 };
 
 std::string ReadFile(const std::string& path) {
@@ -105,10 +114,9 @@ std::vector<std::pair<std::string, std::string>> Placeholders() {
     std::string name = settings.program.substr(settings.program.rfind('/') + 1);
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0)
         name.resize(name.size() - 4);
-    return {{"@HISTORY@", CaseHistory()}, {"@TMP@", caseFolder},
-            {"@CASES@", settings.cases},  {"@PAGES@", settings.pages},
-            {"@HOST@", settings.host},    {"@VERSION@", settings.version},
-            {"@PROGRAM@", name}};
+    return {{"@HISTORY@", CaseHistory()},    {"@CLAN@", CaseClan()},      {"@TMP@", caseFolder},
+            {"@CASES@", settings.cases},     {"@PAGES@", settings.pages}, {"@HOST@", settings.host},
+            {"@VERSION@", settings.version}, {"@PROGRAM@", name}};
 }
 
 std::string Filled(std::string text) {
@@ -192,7 +200,7 @@ std::vector<Case> ReadCases() {
             auto skipped = std::find_if(cases.begin(), cases.end(),
                                         [&](const Case& c) { return c.name == words[2]; });
             if (skipped == cases.end()) throw std::runtime_error("!skip of no case above: " + line);
-            if (words[1] != settings.system) continue;
+            if (words[1] != SystemName()) continue;
             for (size_t i = 3; i < words.size(); ++i)
                 skipped->skipped += (i > 3 ? " " : "") + words[i];
             continue;
@@ -278,22 +286,36 @@ Outcome RunProgram(const std::vector<std::string>& arguments, const std::string&
     return run;
 }
 
-// Runs case `c` in a folder of its own, with its copy of the history when it reads one.
+// Every file and folder under `folder`, a file with its bytes.
+std::map<std::string, std::string> FolderContents(const std::string& folder) {
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        contents[entry.path()] = entry.is_regular_file() ? "file " + ReadFile(entry.path()) : "";
+    return contents;
+}
+
+// Runs case `c` in a folder of its own, with its copies of the history and the clan's list when
+// it names them.
 Outcome RunCase(const Case& c) {
     char folder[] = "/tmp/skorvik-case-XXXXXX";
     if (!mkdtemp(folder)) throw std::runtime_error("mkdtemp failed");
     caseFolder = folder;
     std::vector<std::string> arguments;
     bool readsHistory = false;
+    bool readsClan = false;
     for (const std::string& argument : c.arguments) {
         readsHistory = readsHistory || argument.find("@HISTORY@") != std::string::npos;
+        readsClan = readsClan || argument.find("@CLAN@") != std::string::npos;
         arguments.push_back(Filled(argument));
     }
     if (readsHistory) {
         if (settings.historyDb.empty()) throw std::runtime_error(c.name + " needs --history-db");
         std::filesystem::copy_file(settings.historyDb, CaseHistory());
     }
+    if (readsClan) std::filesystem::copy_file(settings.cases + "/clan.txt", CaseClan());
+    const std::map<std::string, std::string> before = FolderContents(caseFolder);
     Outcome run = RunProgram(arguments, c.input);
+    run.folderKept = FolderContents(caseFolder) == before;
     if (std::filesystem::exists(caseFolder + "/records"))
         run.records = ReadFile(caseFolder + "/records");
     std::filesystem::remove_all(folder);
@@ -330,6 +352,9 @@ public:
             EXPECT_EQ(*run.records, Filled(ReadFile(records)));
         } else {
             EXPECT_FALSE(run.records) << "@TMP@/records, and no " << records;
+        }
+        if (case_.status == 2) {
+            EXPECT_TRUE(run.folderKept) << "a usage error changed @TMP@";
         }
     }
 
