@@ -12,7 +12,7 @@ namespace {
 constexpr std::string_view kSideSuffixes[] = {"-wal", "-shm", "-journal"};
 
 struct Written {
-    std::string told;  // as the message names it
+    std::string told;                 // as the message names it
     std::optional<std::string> path;  // none for standard output
     std::optional<FilePlace> place;
 };
@@ -56,8 +56,8 @@ std::vector<Kept> KeptFiles(const CommandLine& line, CliSystem& system,
     for (const std::string& history : histories) {
         kept.push_back({"the history " + history, places.Of(history)});
         for (const std::string_view suffix : kSideSuffixes)
-            kept.push_back({"a file of the history " + history,
-                            places.Of(history + std::string(suffix))});
+            kept.push_back(
+                {"a file of the history " + history, places.Of(history + std::string(suffix))});
     }
     for (const Given& given : line.options) {
         const bool reads = given.option == Option::Page || given.option == Option::NamesFrom ||
@@ -77,7 +77,8 @@ std::vector<Written> WrittenFiles(const CommandLine& line, FilePlaces& places) {
         written.push_back({"--output " + *output, output, places.Of(*output)});
     else
         written.push_back({"Standard output", std::nullopt, places.OfStandardOutput()});
-    if (const std::optional<std::string> report = line.Last(Option::Report); report && *report != "-")
+    if (const std::optional<std::string> report = line.Last(Option::Report);
+        report && *report != "-")
         written.push_back({"--report " + *report, report, places.Of(*report)});
     return written;
 }
