@@ -25,7 +25,8 @@ void Write(std::FILE* stream, std::string_view bytes) {
 }
 
 FilePlace Place(const struct stat& status, std::string below) {
-    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+    return {static_cast<std::uint64_t>(status.st_dev),
+            std::string(reinterpret_cast<const char*>(&status.st_ino), sizeof status.st_ino),
             std::move(below)};
 }
 

@@ -18,6 +18,7 @@ int wmain(int argc, wchar_t** argv) {
     CtrlCWaiting waiting;
     WindowsConsole console;
     SqliteHistoryAccess history(PathStyle::Windows, WideEnvironment);
-    CliSystem system{input, ladder, waiting, console, &history};
+    WindowsFilePlaces places;
+    CliSystem system{input, ladder, waiting, console, &history, &places};
     return RunCli(arguments, system);
 }

@@ -22,6 +22,10 @@ struct Kept {
     std::optional<FilePlace> place;
 };
 
+bool Same(const std::optional<FilePlace>& one, const std::optional<FilePlace>& other) {
+    return one && other && one->IsSameAs(*other);
+}
+
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Whether `path` ends with `suffix`, in any letter case: on a system that ignores case
@@ -87,10 +91,9 @@ std::vector<Written> WrittenFiles(const CommandLine& line, FilePlaces& places) {
 // reached through a link, whose side files SQLite keeps beside the file the link leads to.
 bool NamesSideFile(const std::string& path, const std::optional<FilePlace>& history,
                    FilePlaces& places) {
-    if (!history) return false;
     for (const std::string_view suffix : kSideSuffixes) {
         if (EndsWithAnyCase(path, suffix) &&
-            places.Of(path.substr(0, path.size() - suffix.size())) == history)
+            Same(places.Of(path.substr(0, path.size() - suffix.size())), history))
             return true;
     }
     return false;
@@ -104,7 +107,7 @@ std::optional<std::string> OverwriteProblem(const CommandLine& line, CliSystem& 
     const std::vector<Kept> kept = KeptFiles(line, system, histories);
     for (const Written& file : WrittenFiles(line, *system.places)) {
         for (const Kept& other : kept) {
-            if (file.place && file.place == other.place)
+            if (Same(file.place, other.place))
                 return file.told + " would overwrite " + other.told + '.';
         }
         if (!file.path) continue;

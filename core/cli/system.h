@@ -69,11 +69,17 @@ public:
 // index), or for a file not made yet that of the nearest folder there is, with the rest of the
 // path below it as the system compares names.
 struct FilePlace {
-    std::uint64_t volume = 0;
-    std::uint64_t file = 0;
+    // None where the system does not tell (Wine, of a standard stream that Linux handed it):
+    // then the file of that ID on any volume is taken for it, since refusing a run costs less
+    // than losing a file.
+    std::optional<std::uint64_t> volume;
+    std::string file;   // the ID on the volume of the file, or of the folder, as bytes
     std::string below;  // empty for a file that is there
 
-    bool operator==(const FilePlace&) const = default;
+    bool IsSameAs(const FilePlace& other) const {
+        return file == other.file && below == other.below &&
+               (!volume || !other.volume || *volume == *other.volume);
+    }
 };
 
 class FilePlaces {

@@ -77,6 +77,7 @@ struct Case {
     std::string name;
     int status = 0;
     std::string input;
+    std::string appendTo;  // where standard output goes instead of the pipe, when given
     std::vector<std::string> arguments;
     std::string skipped;  // why the case is not run on this system, if it is not
 };
@@ -187,7 +188,7 @@ std::vector<std::string> Words(const std::string& line) {
 }
 
 // Each line: name, exit status, standard input ("" for none, <FILE for a file's bytes, or a
-// quoted text), then the arguments.
+// quoted text; or >>FILE for none, with standard output appended to FILE), then the arguments.
 std::vector<Case> ReadCases() {
     std::vector<Case> cases;
     std::istringstream table(ReadFile(settings.cases + "/cases.txt"));
@@ -210,7 +211,10 @@ std::vector<Case> ReadCases() {
         Case c;
         c.name = words[0];
         c.status = std::stoi(words[1]);
-        c.input = words[2].starts_with('<') ? ReadFile(Filled(words[2].substr(1))) : words[2];
+        if (words[2].starts_with(">>"))
+            c.appendTo = words[2].substr(2);  // filled as the case runs, since @TMP@ is its own
+        else
+            c.input = words[2].starts_with('<') ? ReadFile(Filled(words[2].substr(1))) : words[2];
         // Filled as each case runs, since @TMP@ is its own.
         for (size_t i = 3; i < words.size(); ++i) c.arguments.push_back(words[i]);
         cases.push_back(std::move(c));
@@ -220,10 +224,15 @@ std::vector<Case> ReadCases() {
 
 // Feeds `input` to the program and reads both its outputs until it ends, all through poll so
 // that no pipe fills while another is waited on.
-Outcome RunProgram(const std::vector<std::string>& arguments, const std::string& input) {
+// Standard output goes to the file `appendTo`, appended to, when that is not empty.
+Outcome RunProgram(const std::vector<std::string>& arguments, const std::string& input,
+                   const std::string& appendTo) {
     int in[2], out[2], err[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
+    const int appended =
+        appendTo.empty() ? -1 : open(appendTo.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (!appendTo.empty() && appended < 0) throw std::runtime_error("cannot open " + appendTo);
     std::vector<std::string> command = settings.wrapper;
     command.push_back(settings.program);
     command.insert(command.end(), arguments.begin(), arguments.end());
@@ -234,7 +243,7 @@ Outcome RunProgram(const std::vector<std::string>& arguments, const std::string&
     if (child < 0) throw std::runtime_error("fork failed");
     if (child == 0) {
         dup2(in[0], STDIN_FILENO);
-        dup2(out[1], STDOUT_FILENO);
+        dup2(appended >= 0 ? appended : out[1], STDOUT_FILENO);
         dup2(err[1], STDERR_FILENO);
         execvp(argv[0], argv.data());
         _exit(127);
@@ -242,6 +251,7 @@ Outcome RunProgram(const std::vector<std::string>& arguments, const std::string&
     close(in[0]);
     close(out[1]);
     close(err[1]);
+    if (appended >= 0) close(appended);
     fcntl(in[1], F_SETFL, O_NONBLOCK);
     signal(SIGPIPE, SIG_IGN);
 
@@ -301,20 +311,22 @@ Outcome RunCase(const Case& c) {
     if (!mkdtemp(folder)) throw std::runtime_error("mkdtemp failed");
     caseFolder = folder;
     std::vector<std::string> arguments;
-    bool readsHistory = false;
-    bool readsClan = false;
-    for (const std::string& argument : c.arguments) {
-        readsHistory = readsHistory || argument.find("@HISTORY@") != std::string::npos;
-        readsClan = readsClan || argument.find("@CLAN@") != std::string::npos;
-        arguments.push_back(Filled(argument));
-    }
+    const auto named = [&](const char* placeholder) {
+        return c.appendTo.find(placeholder) != std::string::npos ||
+               std::any_of(c.arguments.begin(), c.arguments.end(), [&](const std::string& a) {
+                   return a.find(placeholder) != std::string::npos;
+               });
+    };
+    const bool readsHistory = named("@HISTORY@");
+    const bool readsClan = named("@CLAN@");
+    for (const std::string& argument : c.arguments) arguments.push_back(Filled(argument));
     if (readsHistory) {
         if (settings.historyDb.empty()) throw std::runtime_error(c.name + " needs --history-db");
         std::filesystem::copy_file(settings.historyDb, CaseHistory());
     }
     if (readsClan) std::filesystem::copy_file(settings.cases + "/clan.txt", CaseClan());
     const std::map<std::string, std::string> before = FolderContents(caseFolder);
-    Outcome run = RunProgram(arguments, c.input);
+    Outcome run = RunProgram(arguments, c.input, Filled(c.appendTo));
     run.folderKept = FolderContents(caseFolder) == before;
     if (std::filesystem::exists(caseFolder + "/records"))
         run.records = ReadFile(caseFolder + "/records");

@@ -54,8 +54,11 @@ public:
             else if (entry.isDir() || !file.open(QIODevice::ReadOnly))
                 told = "folder";
             else
-                told = QString("%1 bytes, %2").arg(entry.size()).arg(QString::fromLatin1(
-                    QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex()));
+                told = QString("%1 bytes, %2")
+                           .arg(entry.size())
+                           .arg(QString::fromLatin1(
+                               QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+                                   .toHex()));
         }
         return contents;
     }
@@ -68,10 +71,10 @@ enum class Link { None, Symbolic, Hard };
 
 struct Refusal {
     const char* name;
-    QStringList arguments;         // FOLDER/ stands for the case's folder
-    Link link = Link::None;        // made before the run: ...
-    const char* linkName = "";     // FOLDER/linkName ...
-    const char* linkTarget = "";   // to FOLDER/linkTarget
+    QStringList arguments;            // FOLDER/ stands for the case's folder
+    Link link = Link::None;           // made before the run: ...
+    const char* linkName = "";        // FOLDER/linkName ...
+    const char* linkTarget = "";      // to FOLDER/linkTarget
     const char* standardOutput = "";  // FOLDER/this, appended to, when given
     const char* standardInput = "";   // FOLDER/this, when given
     const char* dataHome = "";        // XDG_DATA_HOME: FOLDER/this, when given
@@ -107,46 +110,84 @@ const QString kPage = SamplePagePath("vasya.html");
 const Refusal kRefusals[] = {
     {"output_through_a_link_to_the_history",
      {"--record", "--db", "FOLDER/h.sqlite3", "--output", "FOLDER/link", "--page", kPage},
-     Link::Symbolic, "link", "h.sqlite3"},
+     Link::Symbolic,
+     "link",
+     "h.sqlite3"},
     {"report_through_a_hard_link_to_the_history",
      {"--report", "FOLDER/link", "--db", "FOLDER/h.sqlite3", "--uid", "40961"},
-     Link::Hard, "link", "h.sqlite3"},
+     Link::Hard,
+     "link",
+     "h.sqlite3"},
     // SQLite keeps the log beside the file that the link leads to.
     {"output_onto_the_log_of_a_history_through_a_link",
      {"--record", "--db", "FOLDER/link.sqlite3", "--output", "FOLDER/h.sqlite3-wal", "--page",
       kPage},
-     Link::Symbolic, "link.sqlite3", "h.sqlite3"},
+     Link::Symbolic,
+     "link.sqlite3",
+     "h.sqlite3"},
     {"output_through_a_hard_link_to_the_log_index",
      {"--record", "--db", "FOLDER/h.sqlite3", "--output", "FOLDER/index", "--page", kPage},
-     Link::Hard, "index", "h.sqlite3-shm"},
+     Link::Hard,
+     "index",
+     "h.sqlite3-shm"},
     {"output_through_a_link_to_the_list",
      {"--names-from", "FOLDER/clan.txt", "--output", "FOLDER/roster"},
-     Link::Symbolic, "roster", "clan.txt"},
+     Link::Symbolic,
+     "roster",
+     "clan.txt"},
     {"report_onto_a_list_read_through_a_link",
      {"--report", "FOLDER/clan.txt", "--db", "FOLDER/h.sqlite3", "--names-from", "FOLDER/roster"},
-     Link::Symbolic, "roster", "clan.txt"},
+     Link::Symbolic,
+     "roster",
+     "clan.txt"},
     {"standard_output_onto_the_history",
      {"--history", "--db", "FOLDER/h.sqlite3", "--uid", "40961"},
-     Link::None, "", "", "h.sqlite3"},
+     Link::None,
+     "",
+     "",
+     "h.sqlite3"},
     {"standard_output_onto_the_log",
      {"--record", "--db", "FOLDER/h.sqlite3", "--page", kPage},
-     Link::None, "", "", "h.sqlite3-wal"},
+     Link::None,
+     "",
+     "",
+     "h.sqlite3-wal"},
     {"standard_output_through_a_link_onto_the_list",
      {"--names-from", "FOLDER/clan.txt", "--csv"},
-     Link::Symbolic, "roster", "clan.txt", "roster"},
+     Link::Symbolic,
+     "roster",
+     "clan.txt",
+     "roster"},
     {"report_to_standard_output_onto_the_history",
      {"--report", "-", "--db", "FOLDER/h.sqlite3", "--uid", "40961"},
-     Link::None, "", "", "h.sqlite3"},
+     Link::None,
+     "",
+     "",
+     "h.sqlite3"},
     {"output_onto_the_list_on_standard_input",
      {"--names-from", "-", "--output", "FOLDER/clan.txt"},
-     Link::None, "", "", "", "clan.txt"},
+     Link::None,
+     "",
+     "",
+     "",
+     "clan.txt"},
     // The default history is kept even by a run that keeps no history.
     {"output_onto_the_default_history",
      {"--page", kPage, "--output", "FOLDER/data/skorvik/history.sqlite3"},
-     Link::Symbolic, "data/skorvik/history.sqlite3", "h.sqlite3", "", "", "data"},
+     Link::Symbolic,
+     "data/skorvik/history.sqlite3",
+     "h.sqlite3",
+     "",
+     "",
+     "data"},
     {"record_onto_the_log_of_the_default_history",
      {"--record", "--page", kPage, "--output", "FOLDER/h.sqlite3-wal"},
-     Link::Symbolic, "data/skorvik/history.sqlite3", "../../h.sqlite3", "", "", "data"},
+     Link::Symbolic,
+     "data/skorvik/history.sqlite3",
+     "../../h.sqlite3",
+     "",
+     "",
+     "data"},
 };
 
 void MakeLink(const Refusal& c, const Folder& folder) {
@@ -181,10 +222,12 @@ TEST(CliOverwriteTest, FileReachedByAnotherWayIsRefusedAndLeftAsItWas) {
 // is a file of its own beside the history.
 TEST(CliOverwriteTest, DevicesAndOtherFilesAreWritten) {
     const Folder folder;
-    const CliRun device = RunIn({"device", {"--page", "/dev/null", "--output", "/dev/null"}}, folder);
+    const CliRun device =
+        RunIn({"device", {"--page", "/dev/null", "--output", "/dev/null"}}, folder);
     EXPECT_EQ(device.exitCode, 3) << device.err.constData();
-    const Refusal beside{"beside", {"--history", "--db", "FOLDER/h.sqlite3", "--uid", "40961"},
-                         Link::None, "", "", "records"};
+    const Refusal beside{"beside",   {"--history", "--db", "FOLDER/h.sqlite3", "--uid", "40961"},
+                         Link::None, "",
+                         "",         "records"};
     const CliRun run = RunIn(beside, folder);
     EXPECT_EQ(run.exitCode, 0) << run.err.constData();
     QFile records(folder.Path("records"));
