@@ -26,18 +26,6 @@ bool Same(const std::optional<FilePlace>& one, const std::optional<FilePlace>& o
     return one && other && one->IsSameAs(*other);
 }
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Whether `path` ends with `suffix`, in any letter case: on a system that ignores case
-// "H.SQLITE3-WAL" is the log too, and elsewhere refusing it costs nothing.
-bool EndsWithAnyCase(std::string_view path, std::string_view suffix) {
-    if (path.size() < suffix.size()) return false;
-    path.remove_prefix(path.size() - suffix.size());
-    for (std::size_t i = 0; i < suffix.size(); ++i)
-        if (AsciiLower(path[i]) != suffix[i]) return false;
-    return true;
-}
-
 // The histories whose files count as kept: the one --db names, and the default one, which a
 // run that names another still must not overwrite.
 std::vector<std::string> Histories(const CommandLine& line, CliSystem& system) {
@@ -87,12 +75,12 @@ std::vector<Written> WrittenFiles(const CommandLine& line, FilePlaces& places) {
     return written;
 }
 
-// Whether `path` names a side file of `history` that is not there yet, or one of a history
-// reached through a link, whose side files SQLite keeps beside the file the link leads to.
+// Whether `path` is named as a side file of a file that is `history`: a side file not made yet,
+// or one beside the file that a link to the history leads to, where SQLite keeps them.
 bool NamesSideFile(const std::string& path, const std::optional<FilePlace>& history,
                    FilePlaces& places) {
     for (const std::string_view suffix : kSideSuffixes) {
-        if (EndsWithAnyCase(path, suffix) &&
+        if (path.ends_with(suffix) &&
             Same(places.Of(path.substr(0, path.size() - suffix.size())), history))
             return true;
     }

@@ -65,8 +65,8 @@ public:
 };
 
 // Which file a path leads to, whatever its spelling (a link, "./", another letter case where the
-// system ignores case): the identity of the file there (device and inode, or volume and file
-// index), or for a file not made yet that of the nearest folder there is, with the rest of the
+// system ignores case): the identity of the file there (device and inode, or volume serial and
+// file ID), or for a file not made yet that of the nearest folder there is, with the rest of the
 // path below it as the system compares names.
 struct FilePlace {
     // None where the system does not tell (Wine, of a standard stream that Linux handed it):
