@@ -143,9 +143,9 @@ std::optional<FilePlace> WindowsFilePlaces::Of(const std::string& path) {
     while (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
         const std::size_t slash = full.find_last_of(L'\\');
         if (slash == std::wstring::npos) return std::nullopt;
-        const std::wstring name = full.substr(slash + 1);
+        const std::wstring name(full.begin() + static_cast<std::ptrdiff_t>(slash) + 1, full.end());
         below = below.empty() ? name : name + L'\\' + below;
-        std::wstring folder = full.substr(0, slash);
+        std::wstring folder(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(slash));
         if (folder.ends_with(L':')) folder += L'\\';  // a drive's root
         if (folder == full) return std::nullopt;
         full = std::move(folder);

@@ -11,17 +11,6 @@ namespace {
 // journal. Writing any of them corrupts the history, or kills the program that maps the index.
 constexpr std::string_view kSideSuffixes[] = {"-wal", "-shm", "-journal"};
 
-struct Written {
-    std::string told;                 // as the message names it
-    std::optional<std::string> path;  // none for standard output
-    std::optional<FilePlace> place;
-};
-
-struct Kept {
-    std::string told;
-    std::optional<FilePlace> place;
-};
-
 bool Same(const std::optional<FilePlace>& one, const std::optional<FilePlace>& other) {
     return one && other && one->IsSameAs(*other);
 }
@@ -41,40 +30,6 @@ std::vector<std::string> Histories(const CommandLine& line, CliSystem& system) {
     return histories;
 }
 
-std::vector<Kept> KeptFiles(const CommandLine& line, CliSystem& system,
-                            const std::vector<std::string>& histories) {
-    FilePlaces& places = *system.places;
-    std::vector<Kept> kept;
-    for (const std::string& history : histories) {
-        kept.push_back({"the history " + history, places.Of(history)});
-        for (const std::string_view suffix : kSideSuffixes)
-            kept.push_back(
-                {"a file of the history " + history, places.Of(history + std::string(suffix))});
-    }
-    for (const Given& given : line.options) {
-        const bool reads = given.option == Option::Page || given.option == Option::NamesFrom ||
-                           given.option == Option::UidsFrom;
-        if (!reads) continue;
-        const std::string option = LongName(given.option) + ' ' + given.value;
-        kept.push_back(given.value == "-"
-                           ? Kept{"standard input (" + option + ')', places.OfStandardInput()}
-                           : Kept{option, places.Of(given.value)});
-    }
-    return kept;
-}
-
-std::vector<Written> WrittenFiles(const CommandLine& line, FilePlaces& places) {
-    std::vector<Written> written;
-    if (const std::optional<std::string> output = line.Last(Option::Output))
-        written.push_back({"--output " + *output, output, places.Of(*output)});
-    else
-        written.push_back({"Standard output", std::nullopt, places.OfStandardOutput()});
-    if (const std::optional<std::string> report = line.Last(Option::Report);
-        report && *report != "-")
-        written.push_back({"--report " + *report, report, places.Of(*report)});
-    return written;
-}
-
 // Whether `path` is named as a side file of a file that is `history`: a side file not made yet,
 // or one beside the file that a link to the history leads to, where SQLite keeps them.
 bool NamesSideFile(const std::string& path, const std::optional<FilePlace>& history,
@@ -87,22 +42,65 @@ bool NamesSideFile(const std::string& path, const std::optional<FilePlace>& hist
     return false;
 }
 
+// The files a run writes: --output's, or else standard output, and --report's unless it is
+// standard output. The messages are made only for a file that clashes, which is rare.
+class Written {
+public:
+    Written(const CommandLine& line, FilePlaces& places)
+        : output_(line.Last(Option::Output)), report_(line.Last(Option::Report)) {
+        if (report_ == "-") report_.reset();
+        places_[0] = output_ ? places.Of(*output_) : places.OfStandardOutput();
+        if (report_) places_[1] = places.Of(*report_);
+    }
+
+    // The written file that is `kept`, as a message names it; none when none is.
+    std::optional<std::string> Onto(const std::optional<FilePlace>& kept) const {
+        if (Same(places_[0], kept)) return output_ ? "--output " + *output_ : "Standard output";
+        if (Same(places_[1], kept)) return "--report " + *report_;
+        return std::nullopt;
+    }
+
+    // The written file named as a side file of `history`.
+    std::optional<std::string> NamedAsSideFile(const std::optional<FilePlace>& history,
+                                               FilePlaces& places) const {
+        if (output_ && NamesSideFile(*output_, history, places)) return "--output " + *output_;
+        if (report_ && NamesSideFile(*report_, history, places)) return "--report " + *report_;
+        return std::nullopt;
+    }
+
+private:
+    std::optional<std::string> output_;
+    std::optional<std::string> report_;
+    std::optional<FilePlace> places_[2];
+};
+
 }  // namespace
 
 std::optional<std::string> OverwriteProblem(const CommandLine& line, CliSystem& system) {
     if (!system.places) return std::nullopt;
-    const std::vector<std::string> histories = Histories(line, system);
-    const std::vector<Kept> kept = KeptFiles(line, system, histories);
-    for (const Written& file : WrittenFiles(line, *system.places)) {
-        for (const Kept& other : kept) {
-            if (Same(file.place, other.place))
-                return file.told + " would overwrite " + other.told + '.';
+    FilePlaces& places = *system.places;
+    const Written written(line, places);
+    for (const std::string& history : Histories(line, system)) {
+        const std::optional<FilePlace> place = places.Of(history);
+        if (const auto onto = written.Onto(place))
+            return *onto + " would overwrite the history " + history + '.';
+        std::optional<std::string> onto = written.NamedAsSideFile(place, places);
+        for (const std::string_view suffix : kSideSuffixes) {
+            if (!onto) onto = written.Onto(places.Of(history + std::string(suffix)));
         }
-        if (!file.path) continue;
-        for (const std::string& history : histories) {
-            if (NamesSideFile(*file.path, system.places->Of(history), *system.places))
-                return file.told + " would overwrite a file of the history " + history + '.';
-        }
+        if (onto) return *onto + " would overwrite a file of the history " + history + '.';
+    }
+    for (const Given& given : line.options) {
+        if (given.option != Option::Page && given.option != Option::NamesFrom &&
+            given.option != Option::UidsFrom)
+            continue;
+        const bool standardInput = given.value == "-";
+        const auto onto =
+            written.Onto(standardInput ? places.OfStandardInput() : places.Of(given.value));
+        if (!onto) continue;
+        const std::string option = LongName(given.option) + ' ' + given.value;
+        return *onto + " would overwrite " +
+               (standardInput ? "standard input (" + option + ')' : option) + '.';
     }
     return std::nullopt;
 }
