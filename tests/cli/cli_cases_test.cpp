@@ -212,10 +212,10 @@ std::vector<Case> ReadCases() {
         c.name = words[0];
         c.status = std::stoi(words[1]);
         if (words[2].starts_with(">>"))
-            c.appendTo = words[2].substr(2);  // filled as the case runs, since @TMP@ is its own
+            c.appendTo = words[2].substr(2);
         else
             c.input = words[2].starts_with('<') ? ReadFile(Filled(words[2].substr(1))) : words[2];
-        // Filled as each case runs, since @TMP@ is its own.
+        // Both filled as each case runs, since @TMP@ is its own.
         for (size_t i = 3; i < words.size(); ++i) c.arguments.push_back(words[i]);
         cases.push_back(std::move(c));
     }
@@ -223,8 +223,8 @@ std::vector<Case> ReadCases() {
 }
 
 // Feeds `input` to the program and reads both its outputs until it ends, all through poll so
-// that no pipe fills while another is waited on.
-// Standard output goes to the file `appendTo`, appended to, when that is not empty.
+// that no pipe fills while another is waited on; standard output is appended to the file
+// `appendTo` instead where that is given.
 Outcome RunProgram(const std::vector<std::string>& arguments, const std::string& input,
                    const std::string& appendTo) {
     int in[2], out[2], err[2];

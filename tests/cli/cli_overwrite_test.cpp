@@ -69,12 +69,14 @@ private:
 
 enum class Link { None, Symbolic, Hard };
 
-struct Refusal {
+struct Invocation {
     const char* name;
-    QStringList arguments;            // FOLDER/ stands for the case's folder
-    Link link = Link::None;           // made before the run: ...
-    const char* linkName = "";        // FOLDER/linkName ...
-    const char* linkTarget = "";      // to FOLDER/linkTarget
+    QStringList arguments;  // FOLDER/ stands for the case's folder
+    // A link made before the run: FOLDER/linkName to linkTarget, a symbolic link's as it is
+    // written, a hard link's in FOLDER.
+    Link link = Link::None;
+    const char* linkName = "";
+    const char* linkTarget = "";
     const char* standardOutput = "";  // FOLDER/this, appended to, when given
     const char* standardInput = "";   // FOLDER/this, when given
     const char* dataHome = "";        // XDG_DATA_HOME: FOLDER/this, when given
@@ -87,7 +89,7 @@ QStringList InFolder(const QStringList& arguments, const Folder& folder) {
     return filled;
 }
 
-CliRun RunIn(const Refusal& c, const Folder& folder) {
+CliRun RunIn(const Invocation& c, const Folder& folder) {
     QProcess cli;
     if (*c.standardOutput)
         cli.setStandardOutputFile(folder.Path(c.standardOutput), QIODevice::Append);
@@ -107,7 +109,7 @@ CliRun RunIn(const Refusal& c, const Folder& folder) {
 
 const QString kPage = SamplePagePath("vasya.html");
 
-const Refusal kRefusals[] = {
+const Invocation kInvocations[] = {
     {"output_through_a_link_to_the_history",
      {"--record", "--db", "FOLDER/h.sqlite3", "--output", "FOLDER/link", "--page", kPage},
      Link::Symbolic,
@@ -190,7 +192,7 @@ const Refusal kRefusals[] = {
      "data"},
 };
 
-void MakeLink(const Refusal& c, const Folder& folder) {
+void MakeLink(const Invocation& c, const Folder& folder) {
     if (c.link == Link::None) return;
     const QString name = folder.Path(c.linkName);
     QDir().mkpath(QFileInfo(name).path());
@@ -201,7 +203,7 @@ void MakeLink(const Refusal& c, const Folder& folder) {
 }
 
 TEST(CliOverwriteTest, FileReachedByAnotherWayIsRefusedAndLeftAsItWas) {
-    for (const Refusal& c : kRefusals) {
+    for (const Invocation& c : kInvocations) {
         SCOPED_TRACE(c.name);
         const Folder folder;
         MakeLink(c, folder);
@@ -225,9 +227,9 @@ TEST(CliOverwriteTest, DevicesAndOtherFilesAreWritten) {
     const CliRun device =
         RunIn({"device", {"--page", "/dev/null", "--output", "/dev/null"}}, folder);
     EXPECT_EQ(device.exitCode, 3) << device.err.constData();
-    const Refusal beside{"beside",   {"--history", "--db", "FOLDER/h.sqlite3", "--uid", "40961"},
-                         Link::None, "",
-                         "",         "records"};
+    const Invocation beside{"beside",   {"--history", "--db", "FOLDER/h.sqlite3", "--uid", "40961"},
+                            Link::None, "",
+                            "",         "records"};
     const CliRun run = RunIn(beside, folder);
     EXPECT_EQ(run.exitCode, 0) << run.err.constData();
     QFile records(folder.Path("records"));
