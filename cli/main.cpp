@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     PosixConsole console;
     SqliteHistoryAccess history(PathStyle::Posix, StandardEnvironment);
     const PosixLocalZone zone;
-    CliSystem system{input, ladder, waiting, console, &history, &zone};
+    PosixFilePlaces places;
+    CliSystem system{input, ladder, waiting, console, &history, &zone, &places};
     return RunCli(arguments, system);
 }

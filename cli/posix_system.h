@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/cli/system.h"
@@ -36,4 +37,12 @@ public:
 
 private:
     std::unique_ptr<LadderSite> site_;
+};
+
+// Where paths lead by device and inode, which stat takes through every link.
+class PosixFilePlaces : public FilePlaces {
+public:
+    std::optional<FilePlace> Of(const std::string& path) override;
+    std::optional<FilePlace> OfStandardInput() override;
+    std::optional<FilePlace> OfStandardOutput() override;
 };

@@ -20,6 +20,7 @@ int wmain(int argc, wchar_t** argv) {
     WindowsConsole console;
     SqliteHistoryAccess history(PathStyle::Windows, WideEnvironment);
     const WindowsLocalZone zone;
-    CliSystem system{input, ladder, waiting, console, &history, &zone};
+    WindowsFilePlaces places;
+    CliSystem system{input, ladder, waiting, console, &history, &zone, &places};
     return RunCli(arguments, system);
 }

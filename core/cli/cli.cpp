@@ -13,6 +13,7 @@
 #include "core/cli/failures.h"
 #include "core/cli/history_mode.h"
 #include "core/cli/output_file.h"
+#include "core/cli/overwrite.h"
 #include "core/cli/recorder.h"
 #include "core/cli/seconds.h"
 #include "core/cli/utf8_text.h"
@@ -177,7 +178,7 @@ int WithRecordsSent(const CommandLine& line, bool quiet, CliSystem& system,
     ExcelTable excel(records);
     CliSystem sent{system.input,   system.ladder,
                    system.waiting, line.Has(Option::Excel) ? static_cast<Console&>(excel) : records,
-                   system.history, system.zone};
+                   system.history, system.zone, system.places};
     int status = run(sent);
     if (file && !file->Failure().empty()) {
         TellFailure(system.console, "output " + *path, ErrorDisplayText(file->Failure()));
@@ -233,6 +234,9 @@ int RunCli(const std::vector<std::string>& rawArguments, CliSystem& system) {
         fromStandardInput += static_cast<std::size_t>(std::count(paths.begin(), paths.end(), "-"));
     }
     if (fromStandardInput > 1) return Usage(console, "Standard input (-) can be read only once.");
+    // Before any file is opened for writing, the history by the recorder included.
+    if (const std::optional<std::string> problem = OverwriteProblem(line, system))
+        return Usage(console, *problem);
 
     try {
         batch.queries = QueriesInOrder(line, system.input);

@@ -95,6 +95,16 @@ const OptionInfo* Find(std::string_view name) {
     return nullptr;
 }
 
+}  // namespace
+
+std::string LongName(Option option) {
+    const auto* info = std::find_if(kOptions.begin(), kOptions.end(),
+                                    [&](const OptionInfo& i) { return i.option == option; });
+    return "--" + std::string(*(info->names.end() - 1));
+}
+
+namespace {
+
 // "-h, --help" or "--page <FILE>".
 std::string NamesColumn(const OptionInfo& info) {
     std::string column;

@@ -52,6 +52,9 @@ struct CommandLine {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
+// "--page": the long form of `option`, as messages name it.
+std::string LongName(Option option);
+
 // The options' help as usage errors print it: the usage line, what the program does (for the
 // ladder site `host`) and each option of the queries.
 std::string OptionsHelp(std::string_view program, std::string_view host);

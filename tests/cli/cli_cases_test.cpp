@@ -12,13 +12,16 @@
 // Expected files and arguments carry placeholders for what differs between builds and trees:
 // @PROGRAM@ (the program's name), @HOST@ (the ladder host), @VERSION@, @PAGES@ (the sample
 // site's pages), @CASES@ (the table's own folder), @TMP@ (a folder of the case's own, empty at
-// its start; a case that writes @TMP@/records has it held to expected/CASE.records) and @HISTORY@
-// (a copy there of the history database --history-db gives, made from cases/history.tsv).
+// its start; a case that writes @TMP@/records has it held to expected/CASE.records), @HISTORY@
+// (a copy there of the history database --history-db gives, made from cases/history.tsv) and
+// @CLAN@ (a copy there of cases/clan.txt). A usage error (status 2) must leave @TMP@ as it was
+// made, every file byte for byte and none added.
 //
 // With --system NAME (such as windows), expected/NAME/CASE.out or .err, where one is, takes the
 // place of the common file: the words in which the system tells why a file cannot be read are
-// its own. A line "!skip NAME CASE why" in the table leaves CASE out on that system, saying why;
-// with --capture, only what differs from the common files is written there.
+// its own. A line "!skip NAME CASE why" in the table leaves CASE out on that system, saying why
+// (the system without --system is "linux"); with --capture, only what differs from the common
+// files is written there.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -34,6 +37,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -65,10 +69,15 @@ std::string caseFolder;
 
 std::string CaseHistory() { return caseFolder + "/history.sqlite3"; }
 
+std::string CaseClan() { return caseFolder + "/clan.txt"; }
+
+std::string SystemName() { return settings.system.empty() ? "linux" : settings.system; }
+
 struct Case {
     std::string name;
     int status = 0;
     std::string input;
+    std::string appendTo;  // where standard output goes instead of the pipe, when given
     std::vector<std::string> arguments;
     std::string skipped;  // why the case is not run on this system, if it is not
 };
@@ -78,6 +87,7 @@ struct Outcome {
     std::string out;
     std::string err;
     std::optional<std::string> records;  // @TMP@/records, where the case has its output go
+    bool folderKept = true;              // @TMP@ after the run as it was before
 };
 
 std::string ReadFile(const std::string& path) {
@@ -105,10 +115,9 @@ std::vector<std::pair<std::string, std::string>> Placeholders() {
     std::string name = settings.program.substr(settings.program.rfind('/') + 1);
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0)
         name.resize(name.size() - 4);
-    return {{"@HISTORY@", CaseHistory()}, {"@TMP@", caseFolder},
-            {"@CASES@", settings.cases},  {"@PAGES@", settings.pages},
-            {"@HOST@", settings.host},    {"@VERSION@", settings.version},
-            {"@PROGRAM@", name}};
+    return {{"@HISTORY@", CaseHistory()},    {"@CLAN@", CaseClan()},      {"@TMP@", caseFolder},
+            {"@CASES@", settings.cases},     {"@PAGES@", settings.pages}, {"@HOST@", settings.host},
+            {"@VERSION@", settings.version}, {"@PROGRAM@", name}};
 }
 
 std::string Filled(std::string text) {
@@ -179,7 +188,7 @@ std::vector<std::string> Words(const std::string& line) {
 }
 
 // Each line: name, exit status, standard input ("" for none, <FILE for a file's bytes, or a
-// quoted text), then the arguments.
+// quoted text; or >>FILE for none, with standard output appended to FILE), then the arguments.
 std::vector<Case> ReadCases() {
     std::vector<Case> cases;
     std::istringstream table(ReadFile(settings.cases + "/cases.txt"));
@@ -192,7 +201,7 @@ std::vector<Case> ReadCases() {
             auto skipped = std::find_if(cases.begin(), cases.end(),
                                         [&](const Case& c) { return c.name == words[2]; });
             if (skipped == cases.end()) throw std::runtime_error("!skip of no case above: " + line);
-            if (words[1] != settings.system) continue;
+            if (words[1] != SystemName()) continue;
             for (size_t i = 3; i < words.size(); ++i)
                 skipped->skipped += (i > 3 ? " " : "") + words[i];
             continue;
@@ -202,8 +211,11 @@ std::vector<Case> ReadCases() {
         Case c;
         c.name = words[0];
         c.status = std::stoi(words[1]);
-        c.input = words[2].starts_with('<') ? ReadFile(Filled(words[2].substr(1))) : words[2];
-        // Filled as each case runs, since @TMP@ is its own.
+        if (words[2].starts_with(">>"))
+            c.appendTo = words[2].substr(2);
+        else
+            c.input = words[2].starts_with('<') ? ReadFile(Filled(words[2].substr(1))) : words[2];
+        // Both filled as each case runs, since @TMP@ is its own.
         for (size_t i = 3; i < words.size(); ++i) c.arguments.push_back(words[i]);
         cases.push_back(std::move(c));
     }
@@ -211,11 +223,16 @@ std::vector<Case> ReadCases() {
 }
 
 // Feeds `input` to the program and reads both its outputs until it ends, all through poll so
-// that no pipe fills while another is waited on.
-Outcome RunProgram(const std::vector<std::string>& arguments, const std::string& input) {
+// that no pipe fills while another is waited on; standard output is appended to the file
+// `appendTo` instead where that is given.
+Outcome RunProgram(const std::vector<std::string>& arguments, const std::string& input,
+                   const std::string& appendTo) {
     int in[2], out[2], err[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
+    const int appended =
+        appendTo.empty() ? -1 : open(appendTo.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (!appendTo.empty() && appended < 0) throw std::runtime_error("cannot open " + appendTo);
     std::vector<std::string> command = settings.wrapper;
     command.push_back(settings.program);
     command.insert(command.end(), arguments.begin(), arguments.end());
@@ -226,7 +243,7 @@ Outcome RunProgram(const std::vector<std::string>& arguments, const std::string&
     if (child < 0) throw std::runtime_error("fork failed");
     if (child == 0) {
         dup2(in[0], STDIN_FILENO);
-        dup2(out[1], STDOUT_FILENO);
+        dup2(appended >= 0 ? appended : out[1], STDOUT_FILENO);
         dup2(err[1], STDERR_FILENO);
         execvp(argv[0], argv.data());
         _exit(127);
@@ -234,6 +251,7 @@ Outcome RunProgram(const std::vector<std::string>& arguments, const std::string&
     close(in[0]);
     close(out[1]);
     close(err[1]);
+    if (appended >= 0) close(appended);
     fcntl(in[1], F_SETFL, O_NONBLOCK);
     signal(SIGPIPE, SIG_IGN);
 
@@ -278,22 +296,38 @@ Outcome RunProgram(const std::vector<std::string>& arguments, const std::string&
     return run;
 }
 
-// Runs case `c` in a folder of its own, with its copy of the history when it reads one.
+// Every file and folder under `folder`, a file with its bytes.
+std::map<std::string, std::string> FolderContents(const std::string& folder) {
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        contents[entry.path()] = entry.is_regular_file() ? "file " + ReadFile(entry.path()) : "";
+    return contents;
+}
+
+// Runs case `c` in a folder of its own, with its copies of the history and the clan's list when
+// it names them.
 Outcome RunCase(const Case& c) {
     char folder[] = "/tmp/skorvik-case-XXXXXX";
     if (!mkdtemp(folder)) throw std::runtime_error("mkdtemp failed");
     caseFolder = folder;
     std::vector<std::string> arguments;
-    bool readsHistory = false;
-    for (const std::string& argument : c.arguments) {
-        readsHistory = readsHistory || argument.find("@HISTORY@") != std::string::npos;
-        arguments.push_back(Filled(argument));
-    }
+    const auto named = [&](const char* placeholder) {
+        return c.appendTo.find(placeholder) != std::string::npos ||
+               std::any_of(c.arguments.begin(), c.arguments.end(), [&](const std::string& a) {
+                   return a.find(placeholder) != std::string::npos;
+               });
+    };
+    const bool readsHistory = named("@HISTORY@");
+    const bool readsClan = named("@CLAN@");
+    for (const std::string& argument : c.arguments) arguments.push_back(Filled(argument));
     if (readsHistory) {
         if (settings.historyDb.empty()) throw std::runtime_error(c.name + " needs --history-db");
         std::filesystem::copy_file(settings.historyDb, CaseHistory());
     }
-    Outcome run = RunProgram(arguments, c.input);
+    if (readsClan) std::filesystem::copy_file(settings.cases + "/clan.txt", CaseClan());
+    const std::map<std::string, std::string> before = FolderContents(caseFolder);
+    Outcome run = RunProgram(arguments, c.input, Filled(c.appendTo));
+    run.folderKept = FolderContents(caseFolder) == before;
     if (std::filesystem::exists(caseFolder + "/records"))
         run.records = ReadFile(caseFolder + "/records");
     std::filesystem::remove_all(folder);
@@ -330,6 +364,9 @@ public:
             EXPECT_EQ(*run.records, Filled(ReadFile(records)));
         } else {
             EXPECT_FALSE(run.records) << "@TMP@/records, and no " << records;
+        }
+        if (case_.status == 2) {
+            EXPECT_TRUE(run.folderKept) << "a usage error changed @TMP@";
         }
     }
 
