@@ -16,6 +16,7 @@ public:
     void Err(std::string_view bytes) override;
     bool ErrIsTerminal() override;
     int ErrWidth() override;
+    bool OutIsTerminal() override;
 };
 
 class PollWaiting : public Waiting {

@@ -40,6 +40,7 @@ public:
     void Err(std::string_view bytes) override { err_.Write(bytes); }
     bool ErrIsTerminal() override { return err_.IsConsole(); }
     int ErrWidth() override { return err_.Width(); }
+    bool OutIsTerminal() override { return out_.IsConsole(); }
 
 private:
     StandardOutput out_{STD_OUTPUT_HANDLE};

@@ -9,6 +9,7 @@
 
 #include "core/cli/batch.h"
 #include "core/cli/command_line.h"
+#include "core/cli/control_text.h"
 #include "core/cli/excel_table.h"
 #include "core/cli/failures.h"
 #include "core/cli/history_mode.h"
@@ -59,7 +60,7 @@ std::string Help() { return OptionsHelp(kProgramName, LadderHost()); }
 // the line that matters.
 int Usage(Console& console, std::string_view problem) {
     const std::string program(kProgramName);
-    console.Err(program + ": " + std::string(problem) + '\n');
+    console.Err(program + ": " + VisibleControls(problem) + '\n');
     console.Err("Try '" + program + " --help' for more information.\n");
     return kExitUsage;
 }

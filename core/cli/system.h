@@ -61,6 +61,9 @@ public:
     // Whether standard error is a terminal, and its width in columns.
     virtual bool ErrIsTerminal() = 0;
     virtual int ErrWidth() = 0;
+    // Whether the records go to a terminal, where a person reads them, rather than to a file
+    // or a pipe, which take them byte for byte.
+    virtual bool OutIsTerminal() = 0;
 };
 
 struct CliSystem {

@@ -353,13 +353,13 @@ TEST(CliSiteTest, FailureLineOnATerminalReplacesTheProgressLine) {
     EXPECT_FALSE(out.contains("skorvik-cli:"));
 }
 
-// A batch that paces itself shows, second by second, how long it waits and for what.
+// A batch that paces itself shows, tenth by tenth, how long it waits and for what.
 TEST(CliSiteTest, ProgressLineCountsDownTheDelay) {
     QByteArray out;
     const QByteArray err =
         StandardError({"--uid", "10234", "--uid", "20517", "--delay", "1.5"}, true, out);
-    const qsizetype first = err.indexOf("[2/2] waiting 2 s, then uid 20517");
-    const qsizetype second = err.indexOf("[2/2] waiting 1 s, then uid 20517");
+    const qsizetype first = err.indexOf("[2/2] waiting 1.5 s, then uid 20517");
+    const qsizetype second = err.indexOf("[2/2] waiting 0.1 s, then uid 20517");
     EXPECT_GT(first, err.indexOf("[1/2] uid 10234")) << err.toStdString();
     EXPECT_GT(second, first) << err.toStdString();
     EXPECT_GT(err.lastIndexOf("[2/2] uid 20517"), second) << err.toStdString();
