@@ -228,7 +228,6 @@ TEST(CliCoreTest, TextRecordsOnATerminalShowControlCharactersAndElsewhereKeepThe
     for (const bool terminal : {false, true}) {
         SCOPED_TRACE(terminal);
         FakeSystem fake;
-        fake.terminal = false;
         fake.outTerminal = terminal;
         fake.files = {{"a", PlayerPage(name)}};
         EXPECT_EQ(fake.Run({"--page", "a", "--page", path}), 1);
@@ -243,7 +242,11 @@ TEST(CliCoreTest, TextRecordsOnATerminalShowControlCharactersAndElsewhereKeepThe
                       "b");
             EXPECT_EQ(message, "Cannot read p\n1: No such file or directory.\n");
         }
-        EXPECT_EQ(fake.err, told);
+        // Standard error, a terminal here, shows them so whatever standard output is.
+        const std::vector<std::string> lines = Lines(fake.err);
+        ASSERT_EQ(lines.size(), 4u) << fake.err;
+        EXPECT_EQ(lines[2], "[2/2] page p\\x0A1");
+        EXPECT_EQ(lines[3], told);
 
         FakeSystem json;
         json.outTerminal = terminal;
