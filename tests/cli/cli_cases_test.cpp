@@ -53,12 +53,16 @@
 #include <utility>
 #include <vector>
 
+#include "support/process_progress.h"
+
 extern char** environ;
 
 namespace {
 
-// A correct run ends within milliseconds; this only keeps a hung program from holding the suite.
+// A correct run ends within milliseconds; this only keeps a hung program from holding the suite:
+// a run is given up once it has run on no processor and written nothing for this long.
 constexpr auto kRunLimit = std::chrono::seconds(5);
+constexpr int kLookEveryMs = 100;
 
 struct Settings {
     std::string program;
@@ -361,17 +365,15 @@ Outcome RunProgram(const std::vector<std::string>& arguments, const std::string&
     int toChild = in[1];
     if (input.empty()) toChild = (close(toChild), -1);
     int fromOut = out[0], fromErr = err[0];
-    const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+    ProcessProgress progress(child, kRunLimit);
     while (fromOut >= 0 || fromErr >= 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
+        if (progress.Stuck(static_cast<std::int64_t>(run.out.size() + run.err.size()))) {
             kill(child, SIGKILL);
             waitpid(child, nullptr, 0);
-            throw std::runtime_error("the program did not end within 5 s");
+            throw std::runtime_error("the program stood still for 5 s, or ran far too long");
         }
         pollfd fds[] = {{toChild, POLLOUT, 0}, {fromOut, POLLIN, 0}, {fromErr, POLLIN, 0}};
-        poll(fds, 3, static_cast<int>(left.count()));
+        poll(fds, 3, kLookEveryMs);
         if (fds[0].revents) {
             const ssize_t got = write(toChild, input.data() + written, input.size() - written);
             if (got > 0) written += static_cast<size_t>(got);

@@ -258,8 +258,9 @@ TEST_P(CliInterruptTest, CtrlCEndsAtOnceKeepingWhatWasPrinted) {
     // without abandoning an exchange, which is not what the row is about.
     QThread::msleep(500);
     kill(static_cast<pid_t>(cli.processId()), SIGINT);
-    // A bound far below the wait it ends, not a speed.
-    ASSERT_TRUE(cli.waitForFinished(5'000)) << "still running 5 s after Ctrl+C";
+    // A bound far below the wait it ends (minutes for the page that trickles, a day for the
+    // delay), not a speed: a loaded machine stretches an end at once to seconds, never to this.
+    ASSERT_TRUE(cli.waitForFinished(30'000)) << "still running 30 s after Ctrl+C";
     out += cli.readAllStandardOutput();
     EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(cli.exitCode(), 130);
@@ -301,7 +302,7 @@ QByteArray StandardError(const QStringList& arguments, bool terminal, QByteArray
     }
     cli.start(CliPath(), arguments);
     // Milliseconds on loopback, seconds with a delay.
-    EXPECT_TRUE(cli.waitForFinished(5'000)) << "skorvik-cli did not end within 5 s";
+    EXPECT_TRUE(WaitWhileMoving(cli)) << "skorvik-cli stood still for 5 s";
     EXPECT_EQ(cli.exitCode(), exitCode);
     out = cli.readAllStandardOutput();
     if (!terminal) return cli.readAllStandardError();

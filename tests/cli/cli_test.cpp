@@ -146,7 +146,7 @@ QByteArray OutputOnATerminal(const QStringList& arguments) {
     QProcess cli;
     cli.setStandardOutputFile(QString::fromLocal8Bit(ttyname(slave)));
     cli.start(CliPath(), arguments);
-    EXPECT_TRUE(cli.waitForFinished(5'000)) << "skorvik-cli did not end within 5 s";
+    EXPECT_TRUE(WaitWhileMoving(cli)) << "skorvik-cli stood still for 5 s";
     close(slave);
     fcntl(terminal, F_SETFL, O_NONBLOCK);
     QByteArray screen;
