@@ -54,6 +54,8 @@ void PosixConsole::Err(std::string_view bytes) { Write(stderr, bytes); }
 
 bool PosixConsole::ErrIsTerminal() { return isatty(STDERR_FILENO); }
 
+bool PosixConsole::OutIsTerminal() { return isatty(STDOUT_FILENO); }
+
 int PosixConsole::ErrWidth() {
     winsize size = {};
     return ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;

@@ -17,6 +17,7 @@ public:
     void Err(std::string_view bytes) override;
     bool ErrIsTerminal() override;
     int ErrWidth() override;
+    bool OutIsTerminal() override;
     bool OutGone() override { return outGone_; }
 
 private:

@@ -41,6 +41,7 @@ public:
     void Err(std::string_view bytes) override { err_.Write(bytes); }
     bool ErrIsTerminal() override { return err_.IsConsole(); }
     int ErrWidth() override { return err_.Width(); }
+    bool OutIsTerminal() override { return out_.IsConsole(); }
     bool OutGone() override { return out_.Gone(); }
 
 private:

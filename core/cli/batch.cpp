@@ -1,5 +1,7 @@
 #include "core/cli/batch.h"
 
+#include <algorithm>
+
 #include "core/cli/failures.h"
 #include "core/cli/progress.h"
 #include "core/cli/records.h"
@@ -10,6 +12,11 @@
 #include "core/query/response_lines.h"
 
 namespace {
+
+// A status line that cannot be read (no code, or a tab before it) leaves the reader's status at
+// 0. The window shows such a page all the same; a record would say "status":0 as if a server had
+// sent it, so here the query fails.
+constexpr char kUnreadableStatus[] = "The status line of the answer could not be read";
 
 // One query's record; EAbort (Ctrl+C) goes on to the caller, any other failure is recorded.
 QueryRecord Run(const Query& query, CliSystem& system) {
@@ -26,6 +33,7 @@ QueryRecord Run(const Query& query, CliSystem& system) {
                 query.kind == QueryKind::Name ? QueryMode::ByName : QueryMode::ByUid;
             const LadderAnswer answer =
                 system.ladder.Get(RequestAddress(mode, query.text, LadderHost()));
+            if (answer.status == 0) throw Exception(kUnreadableStatus);
             lines.SetText(answer.body);
             record.status = answer.status;
         }
@@ -38,7 +46,7 @@ QueryRecord Run(const Query& query, CliSystem& system) {
     return record;
 }
 
-std::string Formatted(Format format, const QueryRecord& record, bool first) {
+std::string Formatted(Format format, const QueryRecord& record, bool first, bool toTerminal) {
     switch (format) {
         case Format::JsonLines:
             return RecordAsJson(record);
@@ -48,10 +56,29 @@ std::string Formatted(Format format, const QueryRecord& record, bool first) {
             break;
     }
     std::string text = first ? "" : "\n";
-    return text += RecordAsText(record);
+    return text += RecordAsText(record, toTerminal);
 }
 
-// The wait before query `number`. The progress line counts the seconds left, so that a batch
+// Below this the countdown shows tenths of a second: "waiting 1 s" for half a second would
+// overstate a short wait twice over.
+constexpr std::int64_t kTenthsBelowMs = 10'000;
+
+// `ms` left as the countdown shows it, rounded up: "0.5 s" below ten seconds, "12 s" above.
+std::string WaitLeft(std::int64_t ms) {
+    const std::int64_t tenths = (ms + 99) / 100;
+    if (tenths * 100 >= kTenthsBelowMs) return std::to_string((ms + 999) / 1000) + " s";
+    return std::to_string(tenths / 10) + '.' + std::to_string(tenths % 10) + " s";
+}
+
+// How long until what WaitLeft shows for `ms` left changes.
+std::int64_t UntilTheNextStep(std::int64_t ms) {
+    const auto toStep = [ms](std::int64_t step) { return ms % step == 0 ? step : ms % step; };
+    const std::int64_t lastWhole = kTenthsBelowMs - 100;
+    if (ms <= lastWhole) return toStep(100);
+    return std::min(toStep(1000), ms - lastWhole);
+}
+
+// The wait before query `number`. The progress line counts down what is left, so that a batch
 // that paces itself does not look hung.
 void WaitBefore(std::size_t number, std::size_t count, const Query& next, std::int64_t ms,
                 Progress& progress, Waiting& waiting) {
@@ -61,11 +88,8 @@ void WaitBefore(std::size_t number, std::size_t count, const Query& next, std::i
     }
     const std::int64_t deadline = waiting.NowMs() + ms;
     for (std::int64_t left; (left = deadline - waiting.NowMs()) > 0 && !waiting.Interrupted();) {
-        progress.Show(
-            number, count,
-            "waiting " + std::to_string((left + 999) / 1000) + " s, then " + Described(next));
-        // Until the next whole second left.
-        waiting.Wait(left % 1000 == 0 ? 1000 : left % 1000);
+        progress.Show(number, count, "waiting " + WaitLeft(left) + ", then " + Described(next));
+        waiting.Wait(UntilTheNextStep(left));
     }
 }
 
@@ -79,6 +103,7 @@ int RunBatch(const Batch& batch, CliSystem& system) {
     bool failed = false;
     bool missing = false;
     const std::size_t count = batch.queries.size();
+    const bool toTerminal = console.OutIsTerminal();
     for (std::size_t i = 0; i < count; ++i) {
         // Nobody would read another record: ask the site no more.
         if (console.OutGone()) return kExitFailed;
@@ -95,9 +120,10 @@ int RunBatch(const Batch& batch, CliSystem& system) {
         }
         const std::string changeLine = batch.recorder ? batch.recorder->Store(record) : "";
         progress.Clear();
-        console.Out(Formatted(batch.format, record, i == 0) +
+        console.Out(Formatted(batch.format, record, i == 0, toTerminal) +
                     (batch.format == Format::Text ? changeLine : ""));
-        if (record.error && !batch.quiet) TellFailure(console, Described(query), *record.error);
+        if (!batch.quiet && (record.error || !record.HoldsProfile()))
+            TellFailure(console, Described(query), record.error.value_or(kNoPlayer));
         failed = failed || record.error;
         missing = missing || !record.HoldsProfile();
     }

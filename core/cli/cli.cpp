@@ -9,6 +9,7 @@
 
 #include "core/cli/batch.h"
 #include "core/cli/command_line.h"
+#include "core/cli/control_text.h"
 #include "core/cli/excel_table.h"
 #include "core/cli/failures.h"
 #include "core/cli/history_mode.h"
@@ -32,12 +33,15 @@ constexpr std::string_view kHelpTail =
     "\nQueries run one after another, in the order they stand on the command line.\n"
     "\n"
     "Every record holds the query, the nine fields, server_error (the site's crash line,\n"
-    "or null), status (the final HTTP status; null for a saved page), profile (false when\n"
-    "the page holds no player: no such player, or the site's layout changed) and error\n"
-    "(null, or why the query failed; the fields are then null). In text a failed query's\n"
-    "block is its message. Each failure is also told on standard error, one line each\n"
-    "(--quiet leaves them out), so that it reaches the terminal while the records go to a\n"
-    "file or a pipe. In CSV null is an empty cell, and a cell that would start with\n"
+    "or null), status (the final HTTP status; null for a saved page, and for a status line\n"
+    "that cannot be read, which fails the query), profile (false when the page holds no\n"
+    "player: no such player, or the site's layout changed) and error (null, or why the\n"
+    "query failed; the fields are then null). In text a failed query's block is its\n"
+    "message, and a page without a player gives one line that says so. Each failure and\n"
+    "each page without a player is also told on standard error, one line each (--quiet\n"
+    "leaves them out), so that it reaches the terminal while the records go to a file or a\n"
+    "pipe; there, and in text records on a terminal, control characters show as \\xNN.\n"
+    "In CSV null is an empty cell, and a cell that would start with\n"
     "=, +, -, @, a tab or a carriage return gets a leading apostrophe, so that a\n"
     "spreadsheet does not take a player's name for a formula.\n"
     "\n"
@@ -60,7 +64,7 @@ std::string Help() { return OptionsHelp(kProgramName, LadderHost()); }
 // the line that matters.
 int Usage(Console& console, std::string_view problem) {
     const std::string program(kProgramName);
-    console.Err(program + ": " + std::string(problem) + '\n');
+    console.Err(program + ": " + VisibleControls(problem) + '\n');
     console.Err("Try '" + program + " --help' for more information.\n");
     return kExitUsage;
 }
@@ -178,7 +182,8 @@ int WithRecordsSent(const CommandLine& line, bool quiet, CliSystem& system,
     ExcelTable excel(records);
     CliSystem sent{system.input,   system.ladder,
                    system.waiting, line.Has(Option::Excel) ? static_cast<Console&>(excel) : records,
-                   system.history, system.zone, system.places};
+                   system.history, system.zone,
+                   system.places};
     int status = run(sent);
     if (file && !file->Failure().empty()) {
         TellFailure(system.console, "output " + *path, ErrorDisplayText(file->Failure()));

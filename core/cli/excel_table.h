@@ -22,6 +22,7 @@ public:
     void Err(std::string_view bytes) override { out_.Err(bytes); }
     bool ErrIsTerminal() override { return out_.ErrIsTerminal(); }
     int ErrWidth() override { return out_.ErrWidth(); }
+    bool OutIsTerminal() override { return out_.OutIsTerminal(); }
 
 private:
     Console& out_;

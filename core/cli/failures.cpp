@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/cli/control_text.h"
 #include "core/cli/utf8_text.h"
 #include "core/error/exception.h"
 
@@ -10,8 +11,8 @@ std::string CurrentErrorText() {
 }
 
 void TellFailure(Console& console, std::string_view what, std::string_view message) {
-    console.Err(std::string(kProgramName) + ": " + std::string(what) + ": " + std::string(message) +
-                '\n');
+    console.Err(std::string(kProgramName) + ": " + VisibleControls(what) + ": " +
+                VisibleControls(message) + '\n');
 }
 
 InputBytes ReadInput(InputReader& input, const std::string& path) {

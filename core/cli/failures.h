@@ -15,7 +15,8 @@ inline constexpr char kProgramName[] = "skorvik-cli";
 std::string CurrentErrorText();
 
 // One failure on standard error, where it reaches the person while the records go to a file
-// or a pipe: "skorvik-cli: uid 1: Connection Failed."
+// or a pipe: "skorvik-cli: uid 1: Connection Failed." It stays one line whatever a path or a
+// page holds: control characters show as \xNN (VisibleControls).
 void TellFailure(Console& console, std::string_view what, std::string_view message);
 
 // The whole of `path` as InputReader reads it; an Exception says "Cannot read PATH: why".

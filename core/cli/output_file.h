@@ -20,6 +20,7 @@ public:
     void Err(std::string_view bytes) override { system_.Err(bytes); }
     bool ErrIsTerminal() override { return system_.ErrIsTerminal(); }
     int ErrWidth() override { return system_.ErrWidth(); }
+    bool OutIsTerminal() override { return false; }
 
     // Why a write failed (a full disk, say), "Cannot write FILE: why"; empty when none did.
     const std::string& Failure() const { return failure_; }

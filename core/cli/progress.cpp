@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/cli/control_text.h"
 #include "core/cli/utf8_text.h"
 
 namespace {
@@ -21,7 +22,7 @@ Progress::~Progress() { Clear(); }
 void Progress::Show(std::size_t number, std::size_t count, std::string_view what) {
     if (!on_) return;
     const std::string line =
-        '[' + std::to_string(number) + '/' + std::to_string(count) + "] " + std::string(what);
+        '[' + std::to_string(number) + '/' + std::to_string(count) + "] " + VisibleControls(what);
     // A line that wraps cannot be rewritten with a carriage return.
     const int reported = console_.ErrWidth();
     const int width = reported > 1 ? reported : kWidthUnknown;

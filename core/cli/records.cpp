@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/cli/cells.h"
+#include "core/cli/control_text.h"
 #include "core/cli/json_text.h"
 #include "core/query/windows1251.h"
 
@@ -29,12 +30,21 @@ std::vector<Cell> FieldCells(const QueryRecord& record) {
 
 }  // namespace
 
-std::string RecordAsText(const QueryRecord& record) {
-    if (!record.cuts) return record.error.value_or(std::string()) + '\n';
+std::string RecordAsText(const QueryRecord& record, bool forTerminal) {
+    const auto shown = [forTerminal](std::string text) {
+        return forTerminal ? VisibleControls(text) : text;
+    };
+    if (!record.cuts) return shown(record.error.value_or(std::string())) + '\n';
     std::string text;
-    if (record.cuts->serverError) text += DecodeWindows1251(*record.cuts->serverError) + '\n';
+    if (record.cuts->serverError)
+        text += shown(DecodeWindows1251(*record.cuts->serverError)) + '\n';
+    if (!record.HoldsProfile()) {
+        std::string said = kNoPlayer;
+        said.front() = static_cast<char>(said.front() - 'a' + 'A');
+        return text + said + ": " + kNoPlayerWhy + ".\n";
+    }
     for (const ProfileFieldInfo& info : kProfileFields)
-        text += info.caption + DecodeWindows1251((*record.cuts)[info.field]) + '\n';
+        text += info.caption + shown(DecodeWindows1251((*record.cuts)[info.field])) + '\n';
     return text;
 }
 

@@ -19,9 +19,15 @@ struct QueryRecord {
     bool HoldsProfile() const { return cuts && !(*cuts)[ProfileField::Uid].empty(); }
 };
 
+// How a page without a player is told on standard error, and why a page holds none.
+inline constexpr char kNoPlayer[] = "the page holds no player";
+inline constexpr char kNoPlayerWhy[] = "no such player, or the site's layout changed";
+
 // The window's captions and values, one field a line, the site's crash line first if any; the
-// message alone for a failed query.
-std::string RecordAsText(const QueryRecord& record);
+// message alone for a failed query, and for a page without a player a line that says so instead
+// of nine empty captions. `forTerminal` shows the control characters of every text in it as
+// \xNN (VisibleControls), for a person's terminal; a file or a pipe takes them as they are.
+std::string RecordAsText(const QueryRecord& record, bool forTerminal = false);
 
 // One JSON object on one line: the query, the nine fields decoded from Windows-1251,
 // server_error, status, profile, error and the change fields.

@@ -71,6 +71,9 @@ public:
     // written from now on reaches anyone. Where the system ends the program for that itself, as
     // SIGPIPE does, it is never seen.
     virtual bool OutGone() { return false; }
+    // Whether the records go to a terminal, where a person reads them, rather than to a file
+    // or a pipe, which take them byte for byte.
+    virtual bool OutIsTerminal() = 0;
 };
 
 // Which file a path leads to, whatever its spelling (a link, "./", another letter case where the

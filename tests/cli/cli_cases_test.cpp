@@ -5,7 +5,8 @@
 // skorvik-cli can be held to the same table.
 //
 //   cli_cases_test --program PATH [--wrapper "CMD ARGS"] --cases DIR --pages DIR --host HOST
-//                  --version VERSION [--history-db FILE] [--system NAME] [--capture]
+//                  --version VERSION [--history-db FILE] [--system NAME]
+//                  [--connect-redirect LIBRARY] [--capture]
 //
 // With --capture it writes what the program printed into DIR/expected instead of comparing,
 // which is how the table's expectations are made from a build whose behaviour is the reference.
@@ -22,10 +23,20 @@
 // its own. A line "!skip NAME CASE why" in the table leaves CASE out on that system, saying why
 // (the system without --system is "linux"); with --capture, only what differs from the common
 // files is written there.
+//
+// A line "!serve CASE WORD..." has CASE, above it, meet a server of the runner's own instead of
+// the ladder site: it answers the case's one connection with the words' bytes run together (a
+// word <FILE is the file's bytes) and closes. Such an answer cannot come from the sample site's
+// server, which writes every status line itself. The program's connection reaches it through the
+// library --connect-redirect names, preloaded, or with --system windows through
+// SKORVIK_TEST_LADDER_HOST, which the Windows test build reads its ladder host from.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,13 +53,20 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "support/process_progress.h"
+
+extern char** environ;
+
 namespace {
 
-// A correct run ends within milliseconds; this only keeps a hung program from holding the suite.
+// A correct run ends within milliseconds; this only keeps a hung program from holding the suite:
+// a run is given up once it has run on no processor and written nothing for this long.
 constexpr auto kRunLimit = std::chrono::seconds(5);
+constexpr int kLookEveryMs = 100;
 
 struct Settings {
     std::string program;
@@ -59,6 +77,7 @@ struct Settings {
     std::string version;
     std::string historyDb;
     std::string system;
+    std::string connectRedirect;
     bool capture = false;
 };
 
@@ -79,7 +98,8 @@ struct Case {
     std::string input;
     std::string appendTo;  // where standard output goes instead of the pipe, when given
     std::vector<std::string> arguments;
-    std::string skipped;  // why the case is not run on this system, if it is not
+    std::string skipped;                // why the case is not run on this system, if it is not
+    std::optional<std::string> answer;  // what the runner's own server answers, for !serve
 };
 
 struct Outcome {
@@ -206,6 +226,18 @@ std::vector<Case> ReadCases() {
                 skipped->skipped += (i > 3 ? " " : "") + words[i];
             continue;
         }
+        if (words[0] == "!serve") {
+            if (words.size() < 3)
+                throw std::runtime_error("!serve takes a case, an answer: " + line);
+            auto served = std::find_if(cases.begin(), cases.end(),
+                                       [&](const Case& c) { return c.name == words[1]; });
+            if (served == cases.end()) throw std::runtime_error("!serve of no case above: " + line);
+            served->answer.emplace();
+            for (size_t i = 2; i < words.size(); ++i)
+                *served->answer +=
+                    words[i].starts_with('<') ? ReadFile(Filled(words[i].substr(1))) : words[i];
+            continue;
+        }
         if (words.size() < 3)
             throw std::runtime_error("a case needs a name, status and input: " + line);
         Case c;
@@ -222,11 +254,98 @@ std::vector<Case> ReadCases() {
     return cases;
 }
 
+// A server on a free loopback port that answers one connection with `answer` once it has read
+// the request's head, then closes; it gives up when the case has ended without one.
+class OneAnswerServer {
+public:
+    explicit OneAnswerServer(std::string answer) : answer_(std::move(answer)) {
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            listen(listener_, 1) != 0 ||
+            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+            pipe2(stop_, O_CLOEXEC) != 0)
+            throw std::runtime_error("cannot listen on loopback");
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~OneAnswerServer() {
+        (void)!write(stop_[1], "x", 1);
+        thread_.join();
+        close(listener_);
+        close(stop_[0]);
+        close(stop_[1]);
+    }
+    int Port() const { return port_; }
+
+private:
+    // Waits for `fd` to be readable; false once the case has ended.
+    bool Readable(int fd) {
+        pollfd fds[] = {{fd, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+        return poll(fds, 2, -1) > 0 && !fds[1].revents && fds[0].revents;
+    }
+    void Serve() {
+        if (!Readable(listener_)) return;
+        const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0) return;
+        std::string request;
+        char buffer[4096];
+        while (request.find("\r\n\r\n") == std::string::npos && Readable(connection)) {
+            const ssize_t got = read(connection, buffer, sizeof buffer);
+            if (got <= 0) break;
+            request.append(buffer, static_cast<size_t>(got));
+        }
+        for (size_t sent = 0; sent < answer_.size();) {
+            const ssize_t put =
+                send(connection, answer_.data() + sent, answer_.size() - sent, MSG_NOSIGNAL);
+            if (put <= 0) break;
+            sent += static_cast<size_t>(put);
+        }
+        close(connection);
+    }
+
+    std::string answer_;
+    int listener_ = -1;
+    int stop_[2] = {-1, -1};
+    int port_ = 0;
+    std::thread thread_;
+};
+
+// The environment in which the program's connection to its ladder site reaches `port`.
+std::vector<std::string> RoutedTo(int port) {
+    std::vector<std::pair<std::string, std::string>> set;
+    if (settings.system == "windows") {
+        set = {{"SKORVIK_TEST_LADDER_HOST", "127.0.0.1:" + std::to_string(port)}};
+    } else {
+        if (settings.connectRedirect.empty())
+            throw std::runtime_error("a case that is served needs --connect-redirect");
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        set = {{"LD_PRELOAD", settings.connectRedirect},
+               {"SKORVIK_TEST_CONNECT_FROM", settings.host.substr(settings.host.rfind(':') + 1)},
+               {"SKORVIK_TEST_CONNECT_TO", std::to_string(port)},
+               // Under AddressSanitizer the preloaded library comes before the sanitizer's.
+               {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"}};
+    }
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string variable = *entry;
+        const std::string name = variable.substr(0, variable.find('='));
+        if (std::none_of(set.begin(), set.end(), [&](const auto& s) { return s.first == name; }))
+            environment.push_back(variable);
+    }
+    for (const auto& [name, value] : set) environment.push_back(name + '=' + value);
+    return environment;
+}
+
 // Feeds `input` to the program and reads both its outputs until it ends, all through poll so
 // that no pipe fills while another is waited on; standard output is appended to the file
-// `appendTo` instead where that is given.
+// `appendTo` instead where that is given. `environment`: the program's, when not this
+// process's own.
 Outcome RunProgram(const std::vector<std::string>& arguments, const std::string& input,
-                   const std::string& appendTo) {
+                   const std::string& appendTo, std::vector<std::string> environment = {}) {
     int in[2], out[2], err[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
@@ -239,13 +358,16 @@ Outcome RunProgram(const std::vector<std::string>& arguments, const std::string&
     std::vector<char*> argv;
     for (std::string& word : command) argv.push_back(word.data());
     argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& variable : environment) envp.push_back(variable.data());
+    envp.push_back(nullptr);
     const pid_t child = fork();
     if (child < 0) throw std::runtime_error("fork failed");
     if (child == 0) {
         dup2(in[0], STDIN_FILENO);
         dup2(appended >= 0 ? appended : out[1], STDOUT_FILENO);
         dup2(err[1], STDERR_FILENO);
-        execvp(argv[0], argv.data());
+        execvpe(argv[0], argv.data(), environment.empty() ? environ : envp.data());
         _exit(127);
     }
     close(in[0]);
@@ -260,17 +382,15 @@ Outcome RunProgram(const std::vector<std::string>& arguments, const std::string&
     int toChild = in[1];
     if (input.empty()) toChild = (close(toChild), -1);
     int fromOut = out[0], fromErr = err[0];
-    const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+    ProcessProgress progress(child, kRunLimit);
     while (fromOut >= 0 || fromErr >= 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
+        if (progress.Stuck(static_cast<std::int64_t>(run.out.size() + run.err.size()))) {
             kill(child, SIGKILL);
             waitpid(child, nullptr, 0);
-            throw std::runtime_error("the program did not end within 5 s");
+            throw std::runtime_error("the program stood still for 5 s, or ran far too long");
         }
         pollfd fds[] = {{toChild, POLLOUT, 0}, {fromOut, POLLIN, 0}, {fromErr, POLLIN, 0}};
-        poll(fds, 3, static_cast<int>(left.count()));
+        poll(fds, 3, kLookEveryMs);
         if (fds[0].revents) {
             const ssize_t got = write(toChild, input.data() + written, input.size() - written);
             if (got > 0) written += static_cast<size_t>(got);
@@ -326,7 +446,11 @@ Outcome RunCase(const Case& c) {
     }
     if (readsClan) std::filesystem::copy_file(settings.cases + "/clan.txt", CaseClan());
     const std::map<std::string, std::string> before = FolderContents(caseFolder);
-    Outcome run = RunProgram(arguments, c.input, Filled(c.appendTo));
+    std::optional<OneAnswerServer> server;
+    if (c.answer) server.emplace(*c.answer);
+    Outcome run = RunProgram(arguments, c.input, Filled(c.appendTo),
+                             server ? RoutedTo(server->Port()) : std::vector<std::string>());
+    server.reset();
     run.folderKept = FolderContents(caseFolder) == before;
     if (std::filesystem::exists(caseFolder + "/records"))
         run.records = ReadFile(caseFolder + "/records");
@@ -432,6 +556,8 @@ void ReadSettings(int argc, char** argv) {
             settings.historyDb = value;
         } else if (option == "--system") {
             settings.system = value;
+        } else if (option == "--connect-redirect") {
+            settings.connectRedirect = value;
         } else {
             throw std::runtime_error("unknown option " + option);
         }
@@ -439,6 +565,8 @@ void ReadSettings(int argc, char** argv) {
     if (settings.program.empty() || settings.cases.empty() || settings.pages.empty() ||
         settings.host.empty() || settings.version.empty())
         throw std::runtime_error("give --program, --cases, --pages, --host and --version");
+    if (!settings.connectRedirect.empty() && !std::filesystem::exists(settings.connectRedirect))
+        throw std::runtime_error("no " + settings.connectRedirect);
 }
 
 }  // namespace

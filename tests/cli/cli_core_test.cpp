@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/cli/cli.h"
+#include "core/cli/control_text.h"
 #include "core/cli/json_text.h"
 #include "core/cli/utf8_text.h"
 #include "core/error/exception.h"
@@ -42,6 +43,26 @@ TEST(JsonStringTest, EscapesQuotesBackslashesAndControlCharactersOnly) {
     }
 }
 
+// C0, DEL and C1 show as \xNN; the characters beside them, U+00A0 and a backslash among them,
+// stay as they are.
+TEST(VisibleControlsTest, ShowsC0DelAndC1AsHexAndNothingElse) {
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"a\nb\r\t", "a\\x0Ab\\x0D\\x09"},
+        {"\x1b[2J\x1f ", "\\x1B[2J\\x1F "},
+        {"~\x7f", "~\\x7F"},
+        {"\xC2\x80\xC2\x9B\xC2\x9F", "\\x80\\x9B\\x9F"},
+        {"\xC2\xA0\xC2\x7F\xD0\x96\xF0\x9F\x98\x80", "\xC2\xA0\xC2\\x7F\xD0\x96\xF0\x9F\x98\x80"},
+        {"C:\\x\\y", "C:\\x\\y"},
+        {"\xC2", "\xC2"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(VisibleControls(c.text), c.shown) << c.shown;
+}
+
 TEST(Utf8TextTest, ReadsEachBadByteAsOneReplacementCharacter) {
     struct Case {
         std::string bytes;
@@ -69,6 +90,7 @@ public:
     std::string out;
     std::string err;
     bool terminal = true;
+    bool outTerminal = false;
     int width = 80;
     std::int64_t now = 0;
     std::vector<std::int64_t> waits;
@@ -77,6 +99,7 @@ public:
     int interruptAtGet = -1;
     bool interrupted = false;
     int gets = 0;
+    int status = 200;  // of every answer
 
     InputBytes Read(const std::string& path) override {
         const auto file = files.find(path);
@@ -88,8 +111,8 @@ public:
             interrupted = true;
             throw EAbort(std::string());
         }
-        return {200, std::make_shared<const std::string>(
-                         page_text::Page({page_text::ProfileLine(), page_text::StatsLine()}))};
+        return {status, std::make_shared<const std::string>(
+                            page_text::Page({page_text::ProfileLine(), page_text::StatsLine()}))};
     }
     std::int64_t NowMs() override { return now; }
     void Wait(std::int64_t ms) override {
@@ -107,6 +130,7 @@ public:
     void Err(std::string_view bytes) override { err += bytes; }
     bool ErrIsTerminal() override { return terminal; }
     int ErrWidth() override { return width; }
+    bool OutIsTerminal() override { return outTerminal; }
 
     int Run(const std::vector<std::string>& arguments) {
         CliSystem system{*this, *this, *this, *this};
@@ -115,6 +139,10 @@ public:
 };
 
 constexpr char kClear[] = "\r\x1b[K";
+
+std::string PlayerPage(std::string_view name = "Vasya") {
+    return page_text::Page({page_text::ProfileLine(name), page_text::StatsLine()});
+}
 
 // The progress line's states in order, each as written after the line was cleared.
 std::vector<std::string> Lines(const std::string& err) {
@@ -127,25 +155,130 @@ std::vector<std::string> Lines(const std::string& err) {
     return lines;
 }
 
-TEST(CliCoreTest, ProgressLineCountsDownEachSecondOfTheDelay) {
+TEST(CliCoreTest, ProgressLineCountsDownTheDelay) {
     FakeSystem fake;
-    fake.files = {{"a", "x"}, {"b", "y"}};
-    EXPECT_EQ(fake.Run({"--page", "a", "--page", "b", "--delay", "2.5"}), 3);
-    // Each wait lasts until the next whole second left, the last one what remains.
-    EXPECT_EQ(fake.waits, (std::vector<std::int64_t>{500, 1000, 1000}));
+    fake.files = {{"a", PlayerPage()}, {"b", PlayerPage()}};
+    EXPECT_EQ(fake.Run({"--page", "a", "--page", "b", "--delay", "0.25"}), 0);
+    // Each wait lasts until what is shown changes, the first one what is past the last tenth.
+    EXPECT_EQ(fake.waits, (std::vector<std::int64_t>{50, 100, 100}));
     EXPECT_EQ(Lines(fake.err),
-              (std::vector<std::string>{"[1/2] page a", "", "[2/2] waiting 3 s, then page b",
-                                        "[2/2] waiting 2 s, then page b",
-                                        "[2/2] waiting 1 s, then page b", "[2/2] page b", ""}));
+              (std::vector<std::string>{"[1/2] page a", "", "[2/2] waiting 0.3 s, then page b",
+                                        "[2/2] waiting 0.2 s, then page b",
+                                        "[2/2] waiting 0.1 s, then page b", "[2/2] page b", ""}));
+}
+
+// Below ten seconds the countdown shows tenths, from ten seconds up whole seconds, each rounded
+// up, so that it never says less than is left.
+TEST(CliCoreTest, CountdownShowsTenthsBelowTenSecondsAndWholeSecondsAbove) {
+    struct Case {
+        const char* delay;
+        std::vector<std::string> first;   // what the countdown shows first, in order
+        std::vector<std::int64_t> waits;  // the waits between them
+        std::size_t shown;                // how many it shows in all, the last always "0.1 s"
+    };
+    const Case cases[] = {
+        {"0.5", {"0.5 s", "0.4 s"}, {100, 100}, 5},
+        {"0.001", {"0.1 s"}, {1}, 1},
+        {"2.5", {"2.5 s", "2.4 s"}, {100, 100}, 25},
+        {"9.95", {"10 s", "9.9 s"}, {50, 100}, 100},
+        {"10.5", {"11 s", "10 s", "9.9 s"}, {500, 100, 100}, 101},
+        {"12", {"12 s", "11 s", "10 s", "9.9 s"}, {1000, 1000, 100, 100}, 102},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.delay);
+        FakeSystem fake;
+        fake.files = {{"a", PlayerPage()}, {"b", PlayerPage()}};
+        EXPECT_EQ(fake.Run({"--page", "a", "--page", "b", "--delay", c.delay}), 0);
+        std::vector<std::string> shown;
+        const std::string before = "[2/2] waiting ";
+        for (const std::string& line : Lines(fake.err)) {
+            if (line.starts_with(before))
+                shown.push_back(line.substr(before.size(), line.find(',') - before.size()));
+        }
+        ASSERT_EQ(shown.size(), c.shown);
+        ASSERT_EQ(fake.waits.size(), c.shown);
+        EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + c.first.size()), c.first);
+        EXPECT_EQ(
+            std::vector<std::int64_t>(fake.waits.begin(), fake.waits.begin() + c.waits.size()),
+            c.waits);
+        EXPECT_EQ(shown.back(), "0.1 s");
+    }
 }
 
 TEST(CliCoreTest, WithoutATerminalTheDelayIsOneWaitAndNothingIsShown) {
     FakeSystem fake;
     fake.terminal = false;
-    fake.files = {{"a", "x"}, {"b", "y"}, {"c", "z"}};
-    EXPECT_EQ(fake.Run({"--page", "a", "--page", "b", "--page", "c", "--delay", "1.0005"}), 3);
+    fake.files = {{"a", PlayerPage()}, {"b", PlayerPage()}, {"c", PlayerPage()}};
+    EXPECT_EQ(fake.Run({"--page", "a", "--page", "b", "--page", "c", "--delay", "1.0005"}), 0);
     EXPECT_EQ(fake.waits, (std::vector<std::int64_t>{1001, 1001}));
     EXPECT_EQ(fake.err, "");
+}
+
+// A person's terminal shows a page's and a path's control characters as \xNN, in the text
+// records as on standard error, each record's own lines still ended by line feeds; a file or a
+// pipe gets the bytes as they are, and JSON, which escapes its own, is the same either way.
+TEST(CliCoreTest, TextRecordsOnATerminalShowControlCharactersAndElsewhereKeepThem) {
+    // 0x98 is U+0098 in Windows-1251, a C1 control.
+    const std::string name =
+        "a\x1b]0;x\x07\x98"
+        "b";
+    const std::string path = "p\n1";
+    const std::string told =
+        "skorvik-cli: page p\\x0A1: Cannot read p\\x0A1: No such file or directory.\n";
+    for (const bool terminal : {false, true}) {
+        SCOPED_TRACE(terminal);
+        FakeSystem fake;
+        fake.outTerminal = terminal;
+        fake.files = {{"a", PlayerPage(name)}};
+        EXPECT_EQ(fake.Run({"--page", "a", "--page", path}), 1);
+        const std::string record = fake.out.substr(0, fake.out.find("\nUID: "));
+        const std::string message = fake.out.substr(fake.out.rfind("\n\n") + 2);
+        if (terminal) {
+            EXPECT_EQ(record, "a\\x1B]0;x\\x07\\x98b");
+            EXPECT_EQ(message, "Cannot read p\\x0A1: No such file or directory.\n");
+        } else {
+            EXPECT_EQ(record,
+                      "a\x1b]0;x\x07\xC2\x98"
+                      "b");
+            EXPECT_EQ(message, "Cannot read p\n1: No such file or directory.\n");
+        }
+        // Standard error, a terminal here, shows them so whatever standard output is.
+        const std::vector<std::string> lines = Lines(fake.err);
+        ASSERT_EQ(lines.size(), 4u) << fake.err;
+        EXPECT_EQ(lines[2], "[2/2] page p\\x0A1");
+        EXPECT_EQ(lines[3], told);
+
+        FakeSystem json;
+        json.outTerminal = terminal;
+        json.files = {{"a", PlayerPage(name)}};
+        EXPECT_EQ(json.Run({"--page", "a", "--json"}), 0);
+        EXPECT_NE(json.out.find(R"("name":"a\u001b]0;x\u0007)"
+                                "\xC2\x98"
+                                "b\""),
+                  std::string::npos)
+            << json.out;
+    }
+}
+
+// A status line that cannot be read leaves the status at 0, which no server sends: the query
+// fails, its status null, and the page is not read.
+TEST(CliCoreTest, UnreadableStatusLineFailsTheQuery) {
+    FakeSystem fake;
+    fake.status = 0;
+    EXPECT_EQ(fake.Run({"--uid", "1", "--json"}), 1);
+    const std::string error = "The status line of the answer could not be read.";
+    EXPECT_NE(fake.out.find(R"("uid":null,)"), std::string::npos) << fake.out;
+    EXPECT_NE(fake.out.find(R"("status":null,"profile":false,"error":")" + error + '"'),
+              std::string::npos)
+        << fake.out;
+    EXPECT_EQ(fake.err, "skorvik-cli: uid 1: " + error + '\n');
+
+    // An error status still brings a page.
+    FakeSystem notFound;
+    notFound.status = 404;
+    EXPECT_EQ(notFound.Run({"--uid", "1", "--json"}), 0);
+    EXPECT_NE(notFound.out.find(R"("status":404,"profile":true,"error":null)"), std::string::npos)
+        << notFound.out;
 }
 
 // A line that wraps cannot be rewritten in place: it is cut to one column less than the

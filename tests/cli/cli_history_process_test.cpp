@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
@@ -26,11 +27,13 @@ namespace {
 constexpr int kWaitMs = 60'000;
 
 // skorvik-cli with `arguments`; `inChild` runs in the child just before the program does.
+// `program`: a copy of skorvik-cli to run instead of the build's.
 std::unique_ptr<QProcess> StartCli(const QStringList& arguments,
-                                   const std::function<void()>& inChild = {}) {
+                                   const std::function<void()>& inChild = {},
+                                   const QString& program = CliPath()) {
     auto cli = std::make_unique<QProcess>();
     if (inChild) cli->setChildProcessModifier(inChild);
-    cli->start(CliPath(), arguments);
+    cli->start(program, arguments);
     EXPECT_TRUE(cli->waitForStarted(kWaitMs)) << arguments.join(' ').toStdString();
     cli->closeWriteChannel();
     return cli;
@@ -67,8 +70,32 @@ QByteArray FileBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// skorvik-cli and the modules it loads from beside itself, copied into a folder that every user
+// may enter and read, for a run as another user: the build tree may sit in a folder that only its
+// owner may enter (a clone in a folder of mktemp -d, say), where that user cannot reach the
+// program.
+class ProgramForEveryone {
+public:
+    ProgramForEveryone() {
+        const QFileInfo built(CliPath());
+        const QStringList files =
+            QDir(built.absolutePath()).entryList({built.fileName(), "*.so"}, QDir::Files);
+        for (const QString& file : files) {
+            const QString copy = folder_.filePath(file);
+            EXPECT_TRUE(QFile::copy(built.absoluteDir().filePath(file), copy)) << Utf8(file);
+            EXPECT_EQ(chmod(QFile::encodeName(copy).constData(), 0755), 0);
+        }
+        EXPECT_EQ(chmod(QFile::encodeName(folder_.path()).constData(), 0755), 0);
+    }
+    QString Path() const { return folder_.filePath(QFileInfo(CliPath()).fileName()); }
+
+private:
+    static std::string Utf8(const QString& text) { return text.toStdString(); }
+    QTemporaryDir folder_;
+};
+
 // Runs in the child: a user that is not root, for whom permissions hold (the tests run as root,
-// who writes through them).
+// who writes through them). Give it a ProgramForEveryone to run.
 void BecomeNobody() {
     if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
         _exit(102);
@@ -98,6 +125,7 @@ TEST(CliHistoryProcessTest, HistoryThatCannotBeWrittenIsToldOnceAndTheRecordsSti
         {"disk_fills_in_the_middle", false, 0777, LimitFileSize, true},
     };
     constexpr int kQueries = 200;
+    const ProgramForEveryone program;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir folder;
@@ -114,7 +142,7 @@ TEST(CliHistoryProcessTest, HistoryThatCannotBeWrittenIsToldOnceAndTheRecordsSti
 
         QStringList arguments = {"--record", "--json", "--db", db, "--uids-from", uids};
         if (c.quiet) arguments += "--quiet";
-        const CliRun run = Finished(*StartCli(arguments, c.inChild));
+        const CliRun run = Finished(*StartCli(arguments, c.inChild, program.Path()));
 
         EXPECT_EQ(run.exitCode, 1) << run.err.constData();
         EXPECT_EQ(run.out.count('\n'), kQueries);

@@ -258,8 +258,9 @@ TEST_P(CliInterruptTest, CtrlCEndsAtOnceKeepingWhatWasPrinted) {
     // without abandoning an exchange, which is not what the row is about.
     QThread::msleep(500);
     kill(static_cast<pid_t>(cli.processId()), SIGINT);
-    // A bound far below the wait it ends, not a speed.
-    ASSERT_TRUE(cli.waitForFinished(5'000)) << "still running 5 s after Ctrl+C";
+    // A bound far below the wait it ends (minutes for the page that trickles, a day for the
+    // delay), not a speed: a loaded machine stretches an end at once to seconds, never to this.
+    ASSERT_TRUE(cli.waitForFinished(30'000)) << "still running 30 s after Ctrl+C";
     out += cli.readAllStandardOutput();
     EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(cli.exitCode(), 130);
@@ -301,7 +302,7 @@ QByteArray StandardError(const QStringList& arguments, bool terminal, QByteArray
     }
     cli.start(CliPath(), arguments);
     // Milliseconds on loopback, seconds with a delay.
-    EXPECT_TRUE(cli.waitForFinished(5'000)) << "skorvik-cli did not end within 5 s";
+    EXPECT_TRUE(WaitWhileMoving(cli)) << "skorvik-cli stood still for 5 s";
     EXPECT_EQ(cli.exitCode(), exitCode);
     out = cli.readAllStandardOutput();
     if (!terminal) return cli.readAllStandardError();
@@ -353,13 +354,13 @@ TEST(CliSiteTest, FailureLineOnATerminalReplacesTheProgressLine) {
     EXPECT_FALSE(out.contains("skorvik-cli:"));
 }
 
-// A batch that paces itself shows, second by second, how long it waits and for what.
+// A batch that paces itself shows, tenth by tenth, how long it waits and for what.
 TEST(CliSiteTest, ProgressLineCountsDownTheDelay) {
     QByteArray out;
     const QByteArray err =
         StandardError({"--uid", "10234", "--uid", "20517", "--delay", "1.5"}, true, out);
-    const qsizetype first = err.indexOf("[2/2] waiting 2 s, then uid 20517");
-    const qsizetype second = err.indexOf("[2/2] waiting 1 s, then uid 20517");
+    const qsizetype first = err.indexOf("[2/2] waiting 1.5 s, then uid 20517");
+    const qsizetype second = err.indexOf("[2/2] waiting 0.1 s, then uid 20517");
     EXPECT_GT(first, err.indexOf("[1/2] uid 10234")) << err.toStdString();
     EXPECT_GT(second, first) << err.toStdString();
     EXPECT_GT(err.lastIndexOf("[2/2] uid 20517"), second) << err.toStdString();

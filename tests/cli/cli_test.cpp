@@ -1,4 +1,5 @@
 // skorvik-cli on saved pages and on its command line: nothing here reaches a server.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
@@ -135,6 +136,51 @@ TEST(CliTest, FailedQueryIsARecordWithItsMessage) {
     EXPECT_TRUE(failed.value("server_error").isNull());
     EXPECT_EQ(failed.value("profile"), QJsonValue(false));
     EXPECT_EQ(JsonRecord(lines[1]).value("uid").toString(), QStringLiteral("20517"));
+}
+
+// Standard output of a run on a pseudo-terminal, standard error on a pipe.
+QByteArray OutputOnATerminal(const QStringList& arguments) {
+    int terminal = -1;
+    int slave = -1;
+    EXPECT_EQ(openpty(&terminal, &slave, nullptr, nullptr, nullptr), 0);
+    QProcess cli;
+    cli.setStandardOutputFile(QString::fromLocal8Bit(ttyname(slave)));
+    cli.start(CliPath(), arguments);
+    EXPECT_TRUE(WaitWhileMoving(cli)) << "skorvik-cli stood still for 5 s";
+    close(slave);
+    fcntl(terminal, F_SETFL, O_NONBLOCK);
+    QByteArray screen;
+    char buffer[4096];
+    for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;)
+        screen.append(buffer, got);
+    close(terminal);
+    return screen;
+}
+
+// What a page or a path holds cannot move a person's cursor or rewrite the screen: on a
+// terminal each control character of a text record shows as \xNN, and only the record's own
+// line ends are line ends. A pipe takes the bytes as they are.
+TEST(CliTest, TextRecordsOnATerminalShowControlCharactersAndOnAPipeKeepThem) {
+    const QStringList arguments = {"--page", CASES_DIR "/every-byte.html", "--page",
+                                   "no\x1b[2Jsuch"};
+    const QByteArray screen = OutputOnATerminal(arguments);
+    // The terminal ends each line with CR LF.
+    const QByteArray lines = QByteArray(screen).replace("\r\n", "\n");
+    ASSERT_TRUE(lines.contains("\nUID: ")) << screen.toStdString();
+    for (const char c : lines) {
+        const auto byte = static_cast<unsigned char>(c);
+        EXPECT_TRUE(c == '\n' || (byte >= 0x20 && byte != 0x7F)) << int(byte);
+    }
+    EXPECT_FALSE(lines.contains("\xC2\x98")) << "a C1 control";
+    for (const char* shown :
+         {"\\x01\\x02", "\\x1B", "\\x7F", "\\x98", "Cannot read no\\x1B[2Jsuch"})
+        EXPECT_TRUE(lines.contains(shown)) << shown;
+
+    const CliRun piped = RunCli(arguments);
+    EXPECT_EQ(piped.exitCode, 1);
+    for (const char* kept : {"\x01\x02", "\x7F", "\xC2\x98", "Cannot read no\x1b[2Jsuch"})
+        EXPECT_TRUE(piped.out.contains(kept)) << kept;
+    EXPECT_FALSE(piped.out.contains("\\x01\\x02"));
 }
 
 // The network module is loaded by the first query only: without it a saved page is still read,

@@ -6,11 +6,21 @@
 #include <QProcess>
 #include <QThread>
 
+#include "support/process_progress.h"
+
 namespace {
 
 // A query on loopback takes milliseconds; a hung program fails its test after this, not after
 // the suite's time limit.
 constexpr int kWaitMs = 5'000;
+
+qint64 Unread(QProcess& process, QProcess::ProcessChannel channel) {
+    const QProcess::ProcessChannel was = process.readChannel();
+    process.setReadChannel(channel);
+    const qint64 bytes = process.bytesAvailable();
+    process.setReadChannel(was);
+    return bytes;
+}
 
 QString Described(const QStringList& arguments) {
     return QStringLiteral("skorvik-cli ") + arguments.join(u' ');
@@ -24,9 +34,9 @@ void Start(QProcess& process, const QStringList& arguments) {
 
 CliRun Finished(QProcess& process, const QStringList& arguments) {
     process.closeWriteChannel();
-    if (!process.waitForFinished(kWaitMs)) {
-        ADD_FAILURE() << Described(arguments).toStdString() << " did not end within "
-                      << kWaitMs / 1000 << " s";
+    if (!WaitWhileMoving(process)) {
+        ADD_FAILURE() << Described(arguments).toStdString() << " stood still for " << kWaitMs / 1000
+                      << " s, or ran far too long";
         process.kill();
         process.waitForFinished(kWaitMs);
     }
@@ -35,6 +45,18 @@ CliRun Finished(QProcess& process, const QStringList& arguments) {
 }
 
 }  // namespace
+
+bool WaitWhileMoving(QProcess& process, std::chrono::milliseconds limit) {
+    if (process.state() == QProcess::NotRunning) return true;
+    ProcessProgress progress(static_cast<pid_t>(process.processId()), limit);
+    while (!process.waitForFinished(100)) {
+        if (process.state() == QProcess::NotRunning) return true;
+        if (progress.Stuck(Unread(process, QProcess::StandardOutput) +
+                           Unread(process, QProcess::StandardError)))
+            return false;
+    }
+    return true;
+}
 
 CliRun RunCli(const QStringList& arguments, const QByteArray& input) {
     QProcess process;

@@ -4,6 +4,9 @@
 #include <QList>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <chrono>
+
+class QProcess;
 
 struct CliRun {
     int exitCode = -1;
@@ -13,6 +16,11 @@ struct CliRun {
 
 // The built skorvik-cli.
 QString CliPath();
+
+// Waits for `process` to end for as long as it moves: false once it has run on no processor and
+// written nothing for `limit`, or has run far longer than any run takes (ProcessProgress), where
+// a correct run on a loaded machine is only slower.
+bool WaitWhileMoving(QProcess& process, std::chrono::milliseconds limit = std::chrono::seconds(5));
 
 // Runs skorvik-cli with `arguments`, feeding `input` to its standard input; bounded in time.
 CliRun RunCli(const QStringList& arguments, const QByteArray& input = {});

@@ -112,8 +112,8 @@ TEST_F(ConnectPhaseTest, ClosingTheWindowWhileItConnectsEndsTheWaitAtOnce) {
     QElapsedTimer clock;
     clock.start();
     const auto boxes = AnswerBoxes([&] { form->LadderInfo->click(); });
-    // A bound far below the time limit, not a speed.
-    EXPECT_LT(clock.elapsed(), 5000);
+    // A bound at the time limit, not a speed: a wait that the close did not end lasts that long.
+    EXPECT_LT(clock.elapsed(), form->NMHTTP1->TimeOut);
     EXPECT_TRUE(boxes.empty());
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(form->NMHTTP1->Busy());

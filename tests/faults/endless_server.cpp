@@ -9,6 +9,8 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "support/query_limit.h"
+
 namespace {
 
 constexpr quint16 kFirstPort = 18655;  // 18652-18654 are the TLS tests' nginx
@@ -76,6 +78,7 @@ void EndlessServer::serve() {
             if (sent <= 0) return false;
             at += sent;
             sent_ += sent;
+            ServedBytes() += sent;
         }
         return true;
     };

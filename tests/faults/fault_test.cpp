@@ -273,13 +273,14 @@ protected:
         return boxes;
     }
 
-    // The window goes at once, long before the time limit, and shows nothing.
+    // The window goes at once, before its time limit could end the wait, and shows nothing. The
+    // bound is that limit, not a speed: a loaded machine makes "at once" seconds.
     std::vector<SeenBox> CloseDuringWait() {
         QTimer::singleShot(200, form.get(), [&] { form->close(); });
         QElapsedTimer clock;
         clock.start();
         const auto boxes = AnswerBoxes([&] { form->LadderInfo->click(); });
-        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_LT(clock.elapsed(), form->NMHTTP1->TimeOut);
         EXPECT_FALSE(form->isVisible());
         form->show();
         return boxes;

@@ -8,15 +8,24 @@
 #include "platform/qt/http/nm_http.h"
 #include "support/query_limit.h"
 
-GetLimit::GetLimit(TNMHTTP& http, const QString& url) {
-    timer_.setSingleShot(true);
-    QObject::connect(&timer_, &QTimer::timeout, [&http, url] {
-        ADD_FAILURE() << "waited " << kQueryLimit.count() << " ms for the GET of "
-                      << url.toStdString()
-                      << " to end, where one takes milliseconds on loopback; abandoned it";
+namespace {
+
+constexpr std::chrono::milliseconds kPoll{20};
+
+}  // namespace
+
+GetLimit::GetLimit(TNMHTTP& http, const QString& url) : progress_(kQueryLimit, kPoll) {
+    progress_.Start();
+    QObject::connect(&timer_, &QTimer::timeout, [this, &http, url] {
+        if (!progress_.Stuck()) return;
+        ADD_FAILURE() << "the GET of " << url.toStdString() << " was sent nothing for "
+                      << kQueryLimit.count()
+                      << " ms, or was sent more than any answer holds, where one takes "
+                         "milliseconds on loopback; abandoned it";
+        timer_.stop();
         http.Abort();
     });
-    timer_.start(kQueryLimit);
+    timer_.start(kPoll);
 }
 
 GetOutcome RecordGet(TNMHTTP& http, const QString& url) {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTimer>
 
+#include "support/query_limit.h"
+
 class TNMHTTP;
 
 enum class GetResult { Success, Failure, Error, Aborted };
@@ -24,14 +26,16 @@ struct GetOutcome {
     }
 };
 
-// While it lives, a Get of `url` on `http` that outlasts kQueryLimit (support/query_limit.h) is
-// abandoned, and the running test fails with the address it waited for: a Get that does not end
-// must not wait out the component's own time limit, or a limit that never comes.
+// While it lives, a Get of `url` on `http` that is stuck (QueryProgress, support/query_limit.h:
+// nothing served to it for kQueryLimit) is abandoned, and the running test fails with the address
+// it waited for: a Get that does not end must not wait out the component's own time limit, or a
+// limit that never comes.
 class GetLimit {
 public:
     GetLimit(TNMHTTP& http, const QString& url);
 
 private:
+    QueryProgress progress_;
     QTimer timer_;
 };
 

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "support/query_limit.h"
+
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
@@ -126,7 +128,10 @@ private:
             const ssize_t sent =
                 ::send(fd_, bytes.data(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL);
             if (sent < 0 && errno != EAGAIN && errno != EINTR) return false;
-            if (sent > 0) bytes = bytes.sliced(sent);
+            if (sent > 0) {
+                bytes = bytes.sliced(sent);
+                ServedBytes() += sent;
+            }
         }
         return true;
     }

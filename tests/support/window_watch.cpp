@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kPollMs = 20;
+constexpr std::chrono::milliseconds kPoll{20};
 
 // The busy HTTP component of a shown or hidden window, and that window.
 std::pair<TNMHTTP*, QWidget*> BusyQuery() {
@@ -25,10 +25,13 @@ std::pair<TNMHTTP*, QWidget*> BusyQuery() {
 
 }  // namespace
 
-WindowWatch::WindowWatch(std::chrono::milliseconds limit) : limit_(limit), poll_(new QTimer(qApp)) {
+WindowWatch::WindowWatch(std::chrono::milliseconds limit)
+    : progress_(limit, kPoll), poll_(new QTimer(qApp)) {
     QObject::connect(poll_, &QTimer::timeout, [this] { Look(); });
-    poll_->start(kPollMs);
+    poll_->start(kPoll);
 }
+
+void WindowWatch::SetLimit(std::chrono::milliseconds limit) { progress_.SetLimit(limit, kPoll); }
 
 WindowWatch::~WindowWatch() { delete poll_.data(); }
 
@@ -39,10 +42,11 @@ void WindowWatch::Look() {
 
 void WindowWatch::LookAtQueries() {
     if (query_ && query_->Busy()) {
-        if (Clock::now() - querySince_ < limit_) return;
-        ADD_FAILURE() << "waited " << limit_.count() << " ms for the query of "
-                      << queryAddress_.toStdString()
-                      << " to end, where one takes milliseconds on loopback; abandoned it";
+        if (!progress_.Stuck()) return;
+        ADD_FAILURE() << "the query of " << queryAddress_.toStdString() << " was sent nothing for "
+                      << progress_.Limit().count()
+                      << " ms, or was sent more than any answer holds, where one takes "
+                         "milliseconds on loopback; abandoned it";
         TNMHTTP* const stuck = query_;
         query_ = nullptr;
         stuck->Abort();
@@ -51,7 +55,7 @@ void WindowWatch::LookAtQueries() {
     const auto [http, window] = BusyQuery();
     query_ = http;
     if (!http) return;
-    querySince_ = Clock::now();
+    progress_.Start();
     const auto* address = window->findChild<QLineEdit*>(QStringLiteral("Edit1"));
     queryAddress_ = address ? address->text() : window->objectName();
 }
@@ -65,11 +69,14 @@ void WindowWatch::LookAtBoxes() {
     if (box != box_) {
         box_ = box;
         boxSince_ = Clock::now();
+        boxPolls_ = 0;
         return;
     }
-    if (Clock::now() - boxSince_ < limit_) return;
+    // Counted in the test's turns too: a loaded machine may keep the one who answers from running.
+    const auto limit = progress_.Limit();
+    if (++boxPolls_ < limit / kPoll || Clock::now() - boxSince_ < limit) return;
     ADD_FAILURE() << "a message box saying \"" << box->text().toStdString() << "\" stayed open "
-                  << limit_.count() << " ms with nobody to answer it; closed it";
+                  << limit.count() << " ms with nobody to answer it; closed it";
     box_ = nullptr;
     box->reject();
 }

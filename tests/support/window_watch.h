@@ -11,9 +11,10 @@ class QTimer;
 class TNMHTTP;
 
 // While it lives, ends what a window test would otherwise wait for without end, and fails the
-// running test saying what it waited for: a query of a window's HTTP component that runs longer
-// than the limit is abandoned, as closing the window abandons it, and a message box that stays
-// open that long with nobody to answer it is closed. Needs the application object.
+// running test saying what it waited for: a query of a window's HTTP component that is stuck
+// (QueryProgress: nothing served to it for the limit) is abandoned, as closing the window
+// abandons it, and a message box that stays open that long with nobody to answer it is closed.
+// Needs the application object.
 class WindowWatch {
 public:
     explicit WindowWatch(std::chrono::milliseconds limit = kQueryLimit);
@@ -22,7 +23,7 @@ public:
     WindowWatch& operator=(const WindowWatch&) = delete;
 
     // For a test whose queries are slow by design.
-    void SetLimit(std::chrono::milliseconds limit) { limit_ = limit; }
+    void SetLimit(std::chrono::milliseconds limit);
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -31,11 +32,11 @@ private:
     void LookAtQueries();
     void LookAtBoxes();
 
-    std::chrono::milliseconds limit_;
+    QueryProgress progress_;
     QPointer<QTimer> poll_;  // a child of the application object, gone with it
     QPointer<TNMHTTP> query_;
     QString queryAddress_;  // the window's request address when its query began
-    Clock::time_point querySince_;
     QPointer<QMessageBox> box_;
     Clock::time_point boxSince_;
+    int boxPolls_ = 0;  // the looks since the box opened
 };
