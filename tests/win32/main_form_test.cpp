@@ -354,6 +354,33 @@ TEST_F(MainFormTest, AnErrorThatEscapesAHandlerIsShownInAStopBoxAndTheWindowGoes
     EXPECT_TRUE(IsWindowEnabled(form_->Handle()));
 }
 
+// A handler that clicks the button again from inside itself: the nested click fails first,
+// then the outer handler, both within one dispatch.
+class TwoFailuresTest : public WindowTest {
+protected:
+    void Query(MainForm& form) override {
+        if (++queries_ == 1) {
+            SendMessageW(form.Control("LadderInfo"), BM_CLICK, 0, 0);
+            throw ESockError("the second failure");
+        }
+        throw Exception("the first failure");
+    }
+};
+
+TEST_F(TwoFailuresTest, OfTwoFailuresInOneDispatchTheFirstAloneIsShown) {
+    MessageBoxCloser closer;
+    PostMessageW(Control("LadderInfo"), BM_CLICK, 0, 0);
+    Pump();
+    ASSERT_EQ(queries_, 2);
+    std::vector<SeenBox> seen = closer.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, L"the first failure.");
+    // Nothing of the second is left to come up with the next message.
+    PostMessageW(form_->Handle(), WM_NULL, 0, 0);
+    Pump();
+    EXPECT_EQ(closer.Seen().size(), 1u);
+}
+
 TEST_F(MainFormTest, TheServerErrorBoxShowsThePageLineDecodedWithNoIcon) {
     MessageBoxCloser closer;
     // "PHP Ошибка & <b>" in Windows-1251: shown as plain text.
