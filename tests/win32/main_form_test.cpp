@@ -223,6 +223,77 @@ TEST_F(MainFormTest, ColoursComeFromTheTableThroughTheGroupBoxes) {
     DeleteDC(dc);
 }
 
+// What the screen shows of a window, copied from its device context.
+class Pixels {
+public:
+    explicit Pixels(HWND window) {
+        RECT area;
+        GetClientRect(window, &area);
+        width_ = area.right;
+        height_ = area.bottom;
+        HDC screen = GetDC(window);
+        HDC memory = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, width_, height_);
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, width_, height_, screen, 0, 0, SRCCOPY);
+        pixels_.resize(static_cast<std::size_t>(width_ * height_));
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x) pixels_[Index(x, y)] = GetPixel(memory, x, y);
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+        ReleaseDC(window, screen);
+    }
+    int Width() const { return width_; }
+    COLORREF At(int x, int y) const { return pixels_[Index(x, y)]; }
+
+private:
+    std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y * width_ + x); }
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<COLORREF> pixels_;
+};
+
+// The caption stands apart from the frame line it interrupts: at least one column of the
+// background between its ink and the line on either side. A face whose glyphs reach past their
+// advance (what a prefix without MS Sans Serif draws in) ran the caption into the line. The
+// frame is the system's, themed or not, so its colour is read off the screen.
+TEST_F(MainFormTest, AGroupBoxCaptionKeepsAGapToItsFrameLine) {
+    const COLORREF background = GetSysColor(COLOR_BTNFACE);
+    for (const ControlRow& row : form::MainFormControls()) {
+        if (row.kind != ControlKind::GroupBox) continue;
+        SCOPED_TRACE(std::string(row.name));
+        HWND box = Control(row.name);
+        const Pixels shown(box);
+        const int textHeight = TextExtent(box, L"Ag").cy;
+        // The frame's top line: the first row that is not background at the box's right end.
+        const int end = shown.Width() - 8;
+        int line = 0;
+        while (line < textHeight && shown.At(end, line) == background) ++line;
+        ASSERT_LT(line, textHeight) << "no frame line";
+        const COLORREF frame = shown.At(end, line);
+        // The caption's ink: what is neither background nor frame in the caption's rows, away
+        // from the frame's corners.
+        int inkLeft = shown.Width(), inkRight = -1;
+        for (int y = 0; y < textHeight; ++y) {
+            for (int x = 4; x < shown.Width() - 4; ++x) {
+                const COLORREF c = shown.At(x, y);
+                if (c == background || c == frame) continue;
+                inkLeft = std::min(inkLeft, x);
+                inkRight = std::max(inkRight, x);
+            }
+        }
+        ASSERT_LE(inkLeft, inkRight) << "no caption drawn";
+        const auto frameAt = [&](int x) { return shown.At(x, line) == frame; };
+        // Glyph boxes can be wider than their ink: the line may stop a few columns short.
+        EXPECT_TRUE(frameAt(4) && frameAt(inkLeft - 6)) << "the line reaches the caption";
+        EXPECT_TRUE(frameAt(inkRight + 6)) << "the line goes on after the caption";
+        for (int x = inkLeft - 1; x <= inkRight + 1; ++x)
+            EXPECT_FALSE(frameAt(x)) << "the line at column " << x << ", the caption's ink spans "
+                                     << inkLeft << " to " << inkRight;
+    }
+}
+
 TEST_F(MainFormTest, WindowIsFixedCentredOnTheDesktopWithItsIcon) {
     HWND window = form_->Handle();
     const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
