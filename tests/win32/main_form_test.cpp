@@ -3,6 +3,7 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <uxtheme.h>
 
 #include <algorithm>
 #include <memory>
@@ -254,43 +255,58 @@ private:
     std::vector<COLORREF> pixels_;
 };
 
-// The caption stands apart from the frame line it interrupts: at least one column of the
-// background between its ink and the line on either side. A face whose glyphs reach past their
-// advance (what a prefix without MS Sans Serif draws in) ran the caption into the line. The
-// frame is the system's, themed or not, so its colour is read off the screen.
-TEST_F(MainFormTest, AGroupBoxCaptionKeepsAGapToItsFrameLine) {
+// At least one column of the background between the caption's ink and the frame line it
+// interrupts, on either side, and the line on again a few columns away. The frame is the
+// system's, so its colours are read off the screen: the line's, and the row under it (an
+// etched frame's light half).
+void ExpectCaptionClearOfFrame(HWND box) {
     const COLORREF background = GetSysColor(COLOR_BTNFACE);
-    for (const ControlRow& row : form::MainFormControls()) {
-        if (row.kind != ControlKind::GroupBox) continue;
-        SCOPED_TRACE(std::string(row.name));
-        HWND box = Control(row.name);
-        const Pixels shown(box);
-        const int textHeight = TextExtent(box, L"Ag").cy;
-        // The frame's top line: the first row that is not background at the box's right end.
-        const int end = shown.Width() - 8;
-        int line = 0;
-        while (line < textHeight && shown.At(end, line) == background) ++line;
-        ASSERT_LT(line, textHeight) << "no frame line";
-        const COLORREF frame = shown.At(end, line);
-        // The caption's ink: what is neither background nor frame in the caption's rows, away
-        // from the frame's corners.
-        int inkLeft = shown.Width(), inkRight = -1;
-        for (int y = 0; y < textHeight; ++y) {
-            for (int x = 4; x < shown.Width() - 4; ++x) {
-                const COLORREF c = shown.At(x, y);
-                if (c == background || c == frame) continue;
-                inkLeft = std::min(inkLeft, x);
-                inkRight = std::max(inkRight, x);
-            }
+    const Pixels shown(box);
+    const int textHeight = TextExtent(box, L"Ag").cy;
+    // The frame's top line: the first row that is not background at the box's right end.
+    const int end = shown.Width() - 8;
+    int line = 0;
+    while (line < textHeight && shown.At(end, line) == background) ++line;
+    ASSERT_LT(line, textHeight) << "no frame line";
+    const COLORREF frame = shown.At(end, line);
+    const COLORREF under = shown.At(end, line + 1);
+    // The caption's ink: what is neither background nor frame in the caption's rows, away from
+    // the frame's corners.
+    int inkLeft = shown.Width(), inkRight = -1;
+    for (int y = 0; y < textHeight; ++y) {
+        for (int x = 4; x < shown.Width() - 4; ++x) {
+            const COLORREF c = shown.At(x, y);
+            if (c == background || c == frame || c == under) continue;
+            inkLeft = std::min(inkLeft, x);
+            inkRight = std::max(inkRight, x);
         }
-        ASSERT_LE(inkLeft, inkRight) << "no caption drawn";
-        const auto frameAt = [&](int x) { return shown.At(x, line) == frame; };
-        // Glyph boxes can be wider than their ink: the line may stop a few columns short.
-        EXPECT_TRUE(frameAt(4) && frameAt(inkLeft - 6)) << "the line reaches the caption";
-        EXPECT_TRUE(frameAt(inkRight + 6)) << "the line goes on after the caption";
-        for (int x = inkLeft - 1; x <= inkRight + 1; ++x)
-            EXPECT_FALSE(frameAt(x)) << "the line at column " << x << ", the caption's ink spans "
-                                     << inkLeft << " to " << inkRight;
+    }
+    ASSERT_LE(inkLeft, inkRight) << "no caption drawn";
+    const auto frameAt = [&](int x) { return shown.At(x, line) == frame; };
+    // Glyph boxes can be wider than their ink: the line may stop a few columns short.
+    EXPECT_TRUE(frameAt(4) && frameAt(inkLeft - 6)) << "the line reaches the caption";
+    EXPECT_TRUE(frameAt(inkRight + 6)) << "the line goes on after the caption";
+    for (int x = inkLeft - 1; x <= inkRight + 1; ++x)
+        EXPECT_FALSE(frameAt(x)) << "the line at column " << x << ", the caption's ink spans "
+                                 << inkLeft << " to " << inkRight;
+}
+
+// A face whose glyphs reach past their advance (what a prefix without MS Sans Serif draws in)
+// ran the caption into the line. Themed as the prefix has it, then with the classic frame.
+TEST_F(MainFormTest, AGroupBoxCaptionKeepsAGapToItsFrameLine) {
+    for (const bool themed : {true, false}) {
+        SCOPED_TRACE(themed ? "themed" : "classic");
+        std::vector<const ControlRow*> boxes;
+        for (const ControlRow& row : form::MainFormControls()) {
+            if (row.kind != ControlKind::GroupBox) continue;
+            boxes.push_back(&row);
+            if (!themed) SetWindowTheme(Control(row.name), L" ", L" ");
+        }
+        Pump();
+        for (const ControlRow* row : boxes) {
+            SCOPED_TRACE(std::string(row->name));
+            ExpectCaptionClearOfFrame(Control(row->name));
+        }
     }
 }
 
