@@ -1,9 +1,12 @@
 #include "gui/win32/main_form.h"
 
 #include <commctrl.h>
+#include <uxtheme.h>
+#include <vssym32.h>
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "core/error/exception.h"
 #include "platform/win32/application.h"
@@ -55,6 +58,20 @@ HFONT MakeCoveringFont(const form::Font& font, int height) {
     }
     if (!made) throw Exception("Cannot create the font " + std::string(font.face));
     return made;
+}
+
+// Where the ink of `text` starts and ends, from the point it is drawn at: its advance, moved in
+// or out by the first glyph's left bearing and the last one's right bearing. A raster font's
+// glyphs fill their advance, and GetCharABCWidthsW fails for one.
+std::pair<int, int> InkSpan(HDC dc, std::wstring_view text) {
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+    std::pair<int, int> span{0, size.cx};
+    ABC first{}, last{};
+    if (GetCharABCWidthsW(dc, text.front(), text.front(), &first)) span.first = first.abcA;
+    if (GetCharABCWidthsW(dc, text.back(), text.back(), &last))
+        span.second -= static_cast<int>(last.abcC);
+    return span;
 }
 
 int TextHeight(HFONT font) {
@@ -427,6 +444,22 @@ LRESULT CALLBACK MainForm::GroupBoxProc(HWND window, UINT message, WPARAM wParam
                 FillRect(reinterpret_cast<HDC>(wParam), &area, GetSysColorBrush(COLOR_BTNFACE));
                 return 1;
             }
+            case WM_PAINT: {
+                PAINTSTRUCT paint;
+                HDC dc = BeginPaint(window, &paint);
+                self->PaintGroupBox(window, dc);
+                EndPaint(window, &paint);
+                return 0;
+            }
+            case WM_PRINTCLIENT:
+                self->PaintGroupBox(window, reinterpret_cast<HDC>(wParam));
+                return 0;
+            case WM_UPDATEUISTATE: {
+                // The standard control repaints itself here, past WM_PAINT.
+                const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+                InvalidateRect(window, nullptr, FALSE);
+                return result;
+            }
             case WM_NCDESTROY:
                 RemoveWindowSubclass(window, GroupBoxProc, 0);
                 break;
@@ -435,6 +468,42 @@ LRESULT CALLBACK MainForm::GroupBoxProc(HWND window, UINT message, WPARAM wParam
         }
         return DefSubclassProc(window, message, wParam, lParam);
     });
+}
+
+// The frame as the system draws it, themed where a theme is on, and the caption where the
+// standard control puts it. That control clips the caption to its advance and leaves one pixel
+// before the frame line, so a face whose glyphs reach past their advance (Wine's stand-in where
+// the prefix has no MS Sans Serif) runs the caption into the line: the gap is kept from the ink.
+void MainForm::PaintGroupBox(HWND box, HDC dc) {
+    const int saved = SaveDC(dc);
+    RECT area;
+    GetClientRect(box, &area);
+    // Sets the caption's colours as the table gives them.
+    auto* brush = reinterpret_cast<HBRUSH>(ControlColour(dc, box));
+    FillRect(dc, &area, brush);
+    SelectObject(dc, formFont_);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    RECT frame = area;
+    frame.top += metrics.tmHeight / 2 - 1;
+
+    const std::wstring caption = Text(Find(box)->row->name);
+    const int left = scale_(8);
+    const int gap = scale_(2);
+    if (!caption.empty()) {
+        const auto [inkLeft, inkRight] = InkSpan(dc, caption);
+        RECT cleared{left + inkLeft - gap, 0, left + inkRight + gap, metrics.tmHeight};
+        FillRect(dc, &cleared, brush);
+        TextOutW(dc, left, 0, caption.c_str(), static_cast<int>(caption.size()));
+        ExcludeClipRect(dc, cleared.left, cleared.top, cleared.right, cleared.bottom);
+    }
+    if (HTHEME theme = OpenThemeData(box, L"BUTTON")) {
+        DrawThemeBackground(theme, dc, BP_GROUPBOX, GBS_NORMAL, &frame, nullptr);
+        CloseThemeData(theme);
+    } else {
+        DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+    }
+    RestoreDC(dc, saved);
 }
 
 LRESULT CALLBACK MainForm::InputBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,

@@ -85,6 +85,7 @@ private:
     const Child* Find(std::string_view name) const;
     int LabelWidth(HDC dc, const std::wstring& text) const;
     void FitLabel(const Child& label);
+    void PaintGroupBox(HWND box, HDC dc);
     LRESULT ControlColour(HDC dc, HWND control);
 
     Application& application_;

@@ -40,7 +40,7 @@ public:
         configuration.setLocalCertificate(
             QSslCertificate(FileBytes(QStringLiteral(TLS_RUN "/localhost.pem"))));
         configuration.setPrivateKey(
-            QSslKey(FileBytes(QStringLiteral(TLS_RUN "/localhost.key")), QSsl::Ec));
+            QSslKey(FileBytes(QStringLiteral(TLS_RUN "/localhost.key")), QSsl::Rsa));
         server_.setSslConfiguration(configuration);
         QObject::connect(&server_, &QTcpServer::pendingConnectionAvailable, [this] {
             while (auto* socket = qobject_cast<QSslSocket*>(server_.nextPendingConnection()))

@@ -5,7 +5,7 @@ if(ALLOWED)
     string(REPLACE "," ";" windows_dlls "${ALLOWED}")
 else()
     set(windows_dlls ADVAPI32.dll COMCTL32.dll GDI32.dll KERNEL32.dll msvcrt.dll USER32.dll
-                     WS2_32.dll SHELL32.dll ole32.dll)
+                     WS2_32.dll SHELL32.dll ole32.dll UxTheme.dll)
 endif()
 execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
 if(failed)

@@ -3,6 +3,7 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <uxtheme.h>
 
 #include <algorithm>
 #include <memory>
@@ -223,6 +224,92 @@ TEST_F(MainFormTest, ColoursComeFromTheTableThroughTheGroupBoxes) {
     DeleteDC(dc);
 }
 
+// What the screen shows of a window, copied from its device context.
+class Pixels {
+public:
+    explicit Pixels(HWND window) {
+        RECT area;
+        GetClientRect(window, &area);
+        width_ = area.right;
+        height_ = area.bottom;
+        HDC screen = GetDC(window);
+        HDC memory = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, width_, height_);
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, width_, height_, screen, 0, 0, SRCCOPY);
+        pixels_.resize(static_cast<std::size_t>(width_ * height_));
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x) pixels_[Index(x, y)] = GetPixel(memory, x, y);
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+        ReleaseDC(window, screen);
+    }
+    int Width() const { return width_; }
+    COLORREF At(int x, int y) const { return pixels_[Index(x, y)]; }
+
+private:
+    std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y * width_ + x); }
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<COLORREF> pixels_;
+};
+
+// At least one column of the background between the caption's ink and the frame line it
+// interrupts, on either side, and the line on again a few columns away. The frame is the
+// system's, so its colours are read off the screen: the line's, and the row under it (an
+// etched frame's light half).
+void ExpectCaptionClearOfFrame(HWND box) {
+    const COLORREF background = GetSysColor(COLOR_BTNFACE);
+    const Pixels shown(box);
+    const int textHeight = TextExtent(box, L"Ag").cy;
+    // The frame's top line: the first row that is not background at the box's right end.
+    const int end = shown.Width() - 8;
+    int line = 0;
+    while (line < textHeight && shown.At(end, line) == background) ++line;
+    ASSERT_LT(line, textHeight) << "no frame line";
+    const COLORREF frame = shown.At(end, line);
+    const COLORREF under = shown.At(end, line + 1);
+    // The caption's ink: what is neither background nor frame in the caption's rows, away from
+    // the frame's corners.
+    int inkLeft = shown.Width(), inkRight = -1;
+    for (int y = 0; y < textHeight; ++y) {
+        for (int x = 4; x < shown.Width() - 4; ++x) {
+            const COLORREF c = shown.At(x, y);
+            if (c == background || c == frame || c == under) continue;
+            inkLeft = std::min(inkLeft, x);
+            inkRight = std::max(inkRight, x);
+        }
+    }
+    ASSERT_LE(inkLeft, inkRight) << "no caption drawn";
+    const auto frameAt = [&](int x) { return shown.At(x, line) == frame; };
+    // Glyph boxes can be wider than their ink: the line may stop a few columns short.
+    EXPECT_TRUE(frameAt(4) && frameAt(inkLeft - 6)) << "the line reaches the caption";
+    EXPECT_TRUE(frameAt(inkRight + 6)) << "the line goes on after the caption";
+    for (int x = inkLeft - 1; x <= inkRight + 1; ++x)
+        EXPECT_FALSE(frameAt(x)) << "the line at column " << x << ", the caption's ink spans "
+                                 << inkLeft << " to " << inkRight;
+}
+
+// A face whose glyphs reach past their advance (what a prefix without MS Sans Serif draws in)
+// ran the caption into the line. Themed as the prefix has it, then with the classic frame.
+TEST_F(MainFormTest, AGroupBoxCaptionKeepsAGapToItsFrameLine) {
+    for (const bool themed : {true, false}) {
+        SCOPED_TRACE(themed ? "themed" : "classic");
+        std::vector<const ControlRow*> boxes;
+        for (const ControlRow& row : form::MainFormControls()) {
+            if (row.kind != ControlKind::GroupBox) continue;
+            boxes.push_back(&row);
+            if (!themed) SetWindowTheme(Control(row.name), L" ", L" ");
+        }
+        Pump();
+        for (const ControlRow* row : boxes) {
+            SCOPED_TRACE(std::string(row->name));
+            ExpectCaptionClearOfFrame(Control(row->name));
+        }
+    }
+}
+
 TEST_F(MainFormTest, WindowIsFixedCentredOnTheDesktopWithItsIcon) {
     HWND window = form_->Handle();
     const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
@@ -352,6 +439,33 @@ TEST_F(MainFormTest, AnErrorThatEscapesAHandlerIsShownInAStopBoxAndTheWindowGoes
     EXPECT_EQ(seen[1].text, L"Нет ответа!");
     EXPECT_EQ(queries_, 3);
     EXPECT_TRUE(IsWindowEnabled(form_->Handle()));
+}
+
+// A handler that clicks the button again from inside itself: the nested click fails first,
+// then the outer handler, both within one dispatch.
+class TwoFailuresTest : public WindowTest {
+protected:
+    void Query(MainForm& form) override {
+        if (++queries_ == 1) {
+            SendMessageW(form.Control("LadderInfo"), BM_CLICK, 0, 0);
+            throw ESockError("the second failure");
+        }
+        throw Exception("the first failure");
+    }
+};
+
+TEST_F(TwoFailuresTest, OfTwoFailuresInOneDispatchTheFirstAloneIsShown) {
+    MessageBoxCloser closer;
+    PostMessageW(Control("LadderInfo"), BM_CLICK, 0, 0);
+    Pump();
+    ASSERT_EQ(queries_, 2);
+    std::vector<SeenBox> seen = closer.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, L"the first failure.");
+    // Nothing of the second is left to come up with the next message.
+    PostMessageW(form_->Handle(), WM_NULL, 0, 0);
+    Pump();
+    EXPECT_EQ(closer.Seen().size(), 1u);
 }
 
 TEST_F(MainFormTest, TheServerErrorBoxShowsThePageLineDecodedWithNoIcon) {
