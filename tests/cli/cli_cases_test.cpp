@@ -58,6 +58,7 @@
 #include <vector>
 
 #include "support/process_progress.h"
+#include "support/send_all.h"
 
 extern char** environ;
 
@@ -298,12 +299,7 @@ private:
             if (got <= 0) break;
             request.append(buffer, static_cast<size_t>(got));
         }
-        for (size_t sent = 0; sent < answer_.size();) {
-            const ssize_t put =
-                send(connection, answer_.data() + sent, answer_.size() - sent, MSG_NOSIGNAL);
-            if (put <= 0) break;
-            sent += static_cast<size_t>(put);
-        }
+        SendAll(connection, answer_);
         close(connection);
     }
 

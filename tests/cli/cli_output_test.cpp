@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "file_bytes.h"
+#include "support/send_all.h"
 
 namespace {
 
@@ -259,12 +260,7 @@ private:
                 changed_.wait(lock, [this] { return released_; });
             }
             const std::string answer = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n" + page_;
-            for (size_t sent = 0; sent < answer.size();) {
-                const ssize_t put =
-                    send(client, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
-                if (put <= 0) break;
-                sent += static_cast<size_t>(put);
-            }
+            SendAll(client, answer);
             close(client);
         }
     }
