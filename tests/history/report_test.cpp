@@ -470,6 +470,27 @@ TEST(HistoryReport, TimesAreToldInTheZoneWithTheOffsetInForce) {
               std::string::npos);
 }
 
+// A day whose midnight comes before the clock moves and ends after it: its tick is at the
+// midnight's own offset, so a look taken at local midnight stands on its day's tick.
+TEST(HistoryReport, ADayTickStandsOnItsMidnightWhenTheClockMovesThatDay) {
+    const ChangingZone zone(CivilUtc(2026, 3, 2));
+    // 2026-03-02 00:00 +01:00, and 2026-03-04 00:00 +02:00.
+    PlayerHistory player{"A", {}};
+    for (const UtcSeconds at : {CivilUtc(2026, 3, 1, 23), CivilUtc(2026, 3, 3, 22)})
+        player.looks.push_back(LookAt(at, "1", {{F::Name, "A"}, {F::Rank, "5"}}));
+    const ReadChart chart =
+        Charts(HistoryReport({player}, {}, 0, {"", &zone})).charts.at({"1", "rank"});
+    const auto tickAt = [&](const std::string& date) {
+        for (const Tick& tick : chart.dateTicks)
+            if (tick.label == date) return tick.position;
+        ADD_FAILURE() << "no tick for " << date;
+        return -1.0;
+    };
+    ASSERT_EQ(chart.line.points.size(), 2u);
+    EXPECT_NEAR(chart.line.points[0].first, tickAt("2026-03-02"), 0.01);
+    EXPECT_NEAR(chart.line.points[1].first, tickAt("2026-03-04"), 0.01);
+}
+
 TEST(LocalMinuteText, WritesTheLocalTimeAndItsOffset) {
     struct Case {
         UtcSeconds at;
