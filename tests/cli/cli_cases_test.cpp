@@ -57,6 +57,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/loopback_listener.h"
 #include "support/process_progress.h"
 #include "support/send_all.h"
 
@@ -260,17 +261,8 @@ std::vector<Case> ReadCases() {
 class OneAnswerServer {
 public:
     explicit OneAnswerServer(std::string answer) : answer_(std::move(answer)) {
-        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            listen(listener_, 1) != 0 ||
-            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-            pipe2(stop_, O_CLOEXEC) != 0)
-            throw std::runtime_error("cannot listen on loopback");
-        port_ = ntohs(address.sin_port);
+        listener_ = ListenOnLoopback(1, port_);
+        if (pipe2(stop_, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
         thread_ = std::thread([this] { Serve(); });
     }
     ~OneAnswerServer() {

@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "file_bytes.h"
+#include "support/loopback_listener.h"
 #include "support/send_all.h"
 
 namespace {
@@ -215,16 +216,7 @@ TEST(CliOutputTest, FileWrittenOverALongerOneKeepsNoneOfItsTail) {
 class CountingSite {
 public:
     explicit CountingSite(std::string page) : page_(std::move(page)) {
-        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            listen(listener_, 16) != 0 ||
-            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            throw std::runtime_error("cannot listen on loopback");
-        port_ = ntohs(address.sin_port);
+        listener_ = ListenOnLoopback(16, port_);
         thread_ = std::thread([this] { Serve(); });
     }
     ~CountingSite() {
