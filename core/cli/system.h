@@ -8,6 +8,7 @@
 
 #include "core/history/history_access.h"
 #include "core/history/local_zone.h"
+#include "core/query/ladder_site.h"
 
 // What the command line needs of the system, each a small interface that the front end of
 // each system implements and hands over in a CliSystem.
@@ -29,20 +30,6 @@ public:
     // in (Windows: Notepad's "ANSI" is the one GetACP() names), as UTF-8; none on a system whose
     // lists are UTF-8 alone, so that such a list is refused.
     virtual std::optional<std::string> CodePageText(std::string_view) const { return std::nullopt; }
-};
-
-// One final answer of the ladder site; an error status still brings a page.
-struct LadderAnswer {
-    int status = 0;
-    std::shared_ptr<const std::string> body;  // never null
-};
-
-class LadderSite {
-public:
-    virtual ~LadderSite() = default;
-    // One GET of `url` (UTF-8), redirects followed. Throws ESockError (or another Exception)
-    // when the exchange fails, and EAbort when Ctrl+C abandons it.
-    virtual LadderAnswer Get(const std::string& url) = 0;
 };
 
 // Time, and waiting that Ctrl+C ends.
