@@ -33,6 +33,7 @@ HttpExchange::Result QtExchange::run() {
 }
 
 void QtExchange::abort() {
+    if (exchange_.Over()) return;
     fetch().abort();
     pump();
 }
@@ -186,5 +187,5 @@ void QtExchange::StartTls(const std::string& host) {
 void QtExchange::end() {
     if (readable_) readable_->setEnabled(false);
     if (writable_) writable_->setEnabled(false);
-    loop_.quit();
+    if (loop_.isRunning()) loop_.quit();
 }
