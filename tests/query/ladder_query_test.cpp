@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,8 @@ const RoadCase kRoads[] = {
             FieldsShown("807", ""))},
 };
 
+void PrintTo(const RoadCase& c, std::ostream* os) { *os << c.name; }
+
 class LadderQueryRoad : public testing::TestWithParam<RoadCase> {};
 
 TEST_P(LadderQueryRoad, TakesTheStepsInOrder) {
@@ -120,6 +123,8 @@ const FailureCase kFailures[] = {
       "fetch http://ladder.test:8080/index.php?username=Vasya"}},
     {"text_the_site_cannot_read_is_not_even_kept", "Vasya \xF0\x9F\x98\x80", std::nullopt, {}},
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class LadderQueryFailure : public testing::TestWithParam<FailureCase> {};
 
