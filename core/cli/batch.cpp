@@ -6,8 +6,9 @@
 #include "core/cli/progress.h"
 #include "core/cli/records.h"
 #include "core/error/exception.h"
-#include "core/query/ladder_address.h"
 #include "core/query/ladder_host.h"
+#include "core/query/ladder_query.h"
+#include "core/query/ladder_site.h"
 #include "core/query/profile_parser.h"
 #include "core/query/response_lines.h"
 
@@ -18,26 +19,50 @@ namespace {
 // sent it, so here the query fails.
 constexpr char kUnreadableStatus[] = "The status line of the answer could not be read";
 
+// A ladder query's steps on the command line: the system's site fetches, and the record, made
+// once the query is over, shows the page's values.
+class SiteSteps final : public LadderQuerySteps {
+public:
+    explicit SiteSteps(LadderSite& site) : site_(site) {}
+
+    std::string KeepAddress(const std::string& address) override { return address; }
+
+    const ResponseLines& Fetch(const std::string& address) override {
+        const LadderAnswer answer = site_.Get(address);
+        if (answer.status == 0) throw Exception(kUnreadableStatus);
+        lines_.SetText(answer.body);
+        status_ = answer.status;
+        return lines_;
+    }
+
+    std::string NoCountryText() override { return std::string(kNoCountryCut); }
+    void ShowServerError(std::string_view) override {}
+    void ShowField(ProfileField, std::string_view) override {}
+
+    int Status() const { return status_; }
+
+private:
+    LadderSite& site_;
+    ResponseLines lines_;
+    int status_ = 0;
+};
+
 // One query's record; EAbort (Ctrl+C) goes on to the caller, any other failure is recorded.
 QueryRecord Run(const Query& query, CliSystem& system) {
     QueryRecord record{query, {}, {}, {}, {}};
     try {
-        ResponseLines lines;
-        if (query.kind == QueryKind::Page) {
+        if (query.savedPage) {
             // The lines keep the input, and with it a mapped file's mapping, as long as they
             // refer to it.
             const InputBytes page = ReadInput(system.input, query.text);
+            ResponseLines lines;
             lines.SetText(page.owner, page.bytes);
+            record.cuts = ParseProfilePage(lines);
         } else {
-            const QueryMode mode =
-                query.kind == QueryKind::Name ? QueryMode::ByName : QueryMode::ByUid;
-            const LadderAnswer answer =
-                system.ladder.Get(RequestAddress(mode, query.text, LadderHost()));
-            if (answer.status == 0) throw Exception(kUnreadableStatus);
-            lines.SetText(answer.body);
-            record.status = answer.status;
+            SiteSteps steps(system.ladder);
+            record.cuts = QueryLadder(query.mode, query.text, LadderHost(), steps);
+            record.status = steps.Status();
         }
-        record.cuts = ParseProfilePage(lines);
     } catch (const EAbort&) {
         throw;
     } catch (...) {

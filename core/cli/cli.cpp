@@ -78,16 +78,17 @@ struct UnreadableList {
 struct Source {
     Option option;
     std::string_view name;  // as an unreadable list is told
-    QueryKind kind;
+    QueryMode mode;
+    bool savedPage;
     bool list;
 };
 
 constexpr Source kSources[] = {
-    {Option::Name, "name", QueryKind::Name, false},
-    {Option::Uid, "uid", QueryKind::Uid, false},
-    {Option::Page, "page", QueryKind::Page, false},
-    {Option::NamesFrom, "names-from", QueryKind::Name, true},
-    {Option::UidsFrom, "uids-from", QueryKind::Uid, true},
+    {Option::Name, "name", QueryMode::ByName, false, false},
+    {Option::Uid, "uid", QueryMode::ByUid, false, false},
+    {Option::Page, "page", QueryMode::ByName, true, false},
+    {Option::NamesFrom, "names-from", QueryMode::ByName, false, true},
+    {Option::UidsFrom, "uids-from", QueryMode::ByUid, false, true},
 };
 
 // The queries in command-line order. Throws UnreadableList when a list cannot be read, and
@@ -100,12 +101,12 @@ std::vector<Query> QueriesInOrder(const CommandLine& line, InputReader& input) {
                          [&](const Source& s) { return s.option == given.option; });
         if (source == std::end(kSources)) continue;
         if (!source->list) {
-            queries.push_back({source->kind, given.value});
+            queries.push_back({source->mode, given.value, source->savedPage});
             continue;
         }
         try {
             const std::vector<Query> listed = ListedQueries(
-                ReadInput(input, given.value).bytes, source->kind,
+                ReadInput(input, given.value).bytes, source->mode,
                 [&input](std::string_view bytes) { return input.CodePageText(bytes); });
             queries.insert(queries.end(), listed.begin(), listed.end());
         } catch (const EAbort&) {

@@ -17,7 +17,7 @@ constexpr std::size_t kOutputPiece = 64 * 1024;
 // The UIDs that `query` names in the store.
 std::vector<std::string> Matched(HistoryStore& store, const Query& query) {
     const std::string text(TrimTyped(query.text));
-    if (query.kind == QueryKind::Name) return store.UidsNamed(text);
+    if (query.mode == QueryMode::ByName) return store.UidsNamed(text);
     if (store.Knows(text)) return {text};
     return {};
 }

@@ -5,17 +5,18 @@
 #include <vector>
 
 #include "core/cli/list_text.h"
+#include "core/query/ladder_address.h"
 
-// What one query asks for: a player by name or UID from the ladder site, or a saved page.
-enum class QueryKind { Name, Uid, Page };
-
+// What one query asks for: a player by name or UID from the ladder site, or a saved page
+// (--page), which only the command line reads.
 struct Query {
-    QueryKind kind = QueryKind::Name;
-    std::string text;  // UTF-8
+    QueryMode mode = QueryMode::ByName;  // of a ladder query
+    std::string text;                    // UTF-8; a saved page's file
+    bool savedPage = false;
 };
 
 // "name", "uid" or "page": the query's key in the records.
-std::string_view KindName(QueryKind kind);
+std::string_view KindName(const Query& query);
 
 // "uid 40961": the query as the lines on standard error name it.
 std::string Described(const Query& query);
@@ -23,4 +24,4 @@ std::string Described(const Query& query);
 // One query a line of a list file, its text as ListText reads it (CR LF or LF ended), each
 // line trimmed as the window trims typed text, blank lines and lines starting with '#'
 // left out. Throws Exception, as ListText does, for a list it cannot read as text.
-std::vector<Query> ListedQueries(std::string_view bytes, QueryKind kind, const AnsiText& ansi = {});
+std::vector<Query> ListedQueries(std::string_view bytes, QueryMode mode, const AnsiText& ansi = {});

@@ -27,11 +27,9 @@ DataFields Recorder::NullChange() {
 
 std::string Recorder::Store(QueryRecord& record) {
     record.change = NullChange();
-    if (!store_ || record.query.kind == QueryKind::Page || !record.HoldsProfile()) return {};
-    const QueryMode mode =
-        record.query.kind == QueryKind::Name ? QueryMode::ByName : QueryMode::ByUid;
-    const Look look =
-        LookOfPage(access_.Now(), mode, record.query.text, *record.cuts, record.status);
+    if (!store_ || record.query.savedPage || !record.HoldsProfile()) return {};
+    const Look look = LookOfPage(access_.Now(), record.query.mode, record.query.text, *record.cuts,
+                                 record.status);
     std::optional<Look> previous;
     try {
         previous = store_->Record(look);

@@ -49,7 +49,7 @@ std::string RecordAsText(const QueryRecord& record, bool forTerminal) {
 }
 
 std::string RecordAsJson(const QueryRecord& record) {
-    std::string line = "{\"query\":{" + JsonString(KindName(record.query.kind)) + ':' +
+    std::string line = "{\"query\":{" + JsonString(KindName(record.query)) + ':' +
                        JsonString(record.query.text) + '}';
     return line + JsonMembers(FieldCells(record)) + "}\n";
 }
@@ -63,7 +63,7 @@ std::string CsvHeader(const DataFields& change) {
 }
 
 std::string RecordAsCsv(const QueryRecord& record) {
-    std::vector<std::string> cells = {CsvCell(std::string(KindName(record.query.kind))),
+    std::vector<std::string> cells = {CsvCell(std::string(KindName(record.query))),
                                       CsvCell(record.query.text)};
     for (const Cell& cell : FieldCells(record)) cells.push_back(CsvCell(cell.value));
     return CsvRow(cells);

@@ -8,10 +8,8 @@
 #include <QRadioButton>
 #include <QScreen>
 
-#include "core/query/ladder_address.h"
 #include "core/query/ladder_host.h"
-#include "core/query/profile_parser.h"
-#include "core/query/windows1251.h"
+#include "core/query/ladder_query.h"
 #include "gui/qt/accessibility.h"
 #include "gui/qt/field_labels.h"
 #include "gui/qt/memo.h"
@@ -94,19 +92,44 @@ void TMainForm::UserNameUIDEditKeyPress(QObject*, char& Key) {
     if (Key == kCarriageReturn) LadderInfo->click();
 }
 
-void TMainForm::LadderInfoClick(QObject*) {
-    const QueryMode mode = UserNameRB->isChecked() ? QueryMode::ByName : QueryMode::ByUid;
-    Edit1->setText(qt_text::FromUtf8(
-        RequestAddress(mode, qt_text::ToUtf8(UserNameUIDEdit->text()), LadderHost())));
-    NMHTTP1->Get(qt_text::ToUtf8(Edit1->text()));
-    const std::string noCountry =
-        EncodeWindows1251(qt_text::ToUtf8(Label18->Caption())).value_or(std::string());
-    ShowProfile(ParseProfilePage(Memo1->Lines(), noCountry));
-}
+namespace {
 
-// The site's crash line comes first, and the fields only once the user has read it.
-void TMainForm::ShowProfile(const ProfileCuts& cuts) {
-    if (cuts.serverError) Application->MessageBox(qt_text::FromWindows1251(*cuts.serverError));
-    for (const FieldLabels& labels : FieldLabelsOf(*this))
-        labels.value->SetCaption(qt_text::FromWindows1251(cuts[labels.field]));
+// A query's steps through the window's controls: the address in Edit1, the page in Memo1 by
+// the component's events, the crash line in a message box, the values in their labels.
+class FormSteps final : public LadderQuerySteps {
+public:
+    explicit FormSteps(TMainForm& form) : form_(form), labels_(FieldLabelsOf(form)) {}
+
+    std::string KeepAddress(const std::string& address) override {
+        form_.Edit1->setText(qt_text::FromUtf8(address));
+        return qt_text::ToUtf8(form_.Edit1->text());
+    }
+
+    // NMHTTP1Success or NMHTTP1Failure sets Memo1 from inside the GET.
+    const ResponseLines& Fetch(const std::string& address) override {
+        form_.NMHTTP1->Get(address);
+        return form_.Memo1->Lines();
+    }
+
+    std::string NoCountryText() override { return qt_text::ToUtf8(form_.Label18->Caption()); }
+
+    void ShowServerError(std::string_view line) override {
+        Application->MessageBox(qt_text::FromWindows1251(line));
+    }
+
+    void ShowField(ProfileField field, std::string_view value) override {
+        labels_[static_cast<size_t>(field)].value->SetCaption(qt_text::FromWindows1251(value));
+    }
+
+private:
+    TMainForm& form_;
+    const std::array<FieldLabels, kProfileFieldCount> labels_;
+};
+
+}  // namespace
+
+void TMainForm::LadderInfoClick(QObject*) {
+    FormSteps steps(*this);
+    QueryLadder(UserNameRB->isChecked() ? QueryMode::ByName : QueryMode::ByUid,
+                qt_text::ToUtf8(UserNameUIDEdit->text()), LadderHost(), steps);
 }

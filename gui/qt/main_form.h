@@ -10,7 +10,6 @@ class QPushButton;
 class QRadioButton;
 class TLabel;
 class TMemo;
-struct ProfileCuts;
 
 // The one window: the query inputs, the hidden boxes a query keeps its data in, and the two
 // groups of value labels. The controls hold all state between events.
@@ -63,7 +62,6 @@ private:
     void CreateControls();
     void WireEvents();
     void CenterOnDesktop();
-    void ShowProfile(const ProfileCuts& cuts);
 
     bool placed_ = false;
 };

@@ -64,7 +64,7 @@ TEST(ListText, ListThatIsNoUtf8IsRefusedNamingItsFirstBadLine) {
 
 TEST(ListText, ListedQueriesAreRefusedBeforeAnyIsTaken) {
     // Without a code page for lists, a list that is not UTF-8 yields no query at all.
-    EXPECT_THROW(ListedQueries("Snow Leopard\n\xC2\xE0\xF1\xFF\n", QueryKind::Name), Exception);
+    EXPECT_THROW(ListedQueries("Snow Leopard\n\xC2\xE0\xF1\xFF\n", QueryMode::ByName), Exception);
 }
 
 }  // namespace
