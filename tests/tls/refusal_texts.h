@@ -21,6 +21,12 @@ inline const Problems kUntrustedAuthoritySent = {
 inline const Problems kAnotherHost = {
     "The host name did not match any of the valid hosts for this certificate"};
 inline const Problems kExpired = {"The certificate has expired"};
+// The host goes first, whatever else is wrong.
+inline const Problems kAnotherHostFromUnknownAuthority = [] {
+    Problems problems = kAnotherHost;
+    problems.insert(problems.end(), kUnknownAuthority.begin(), kUnknownAuthority.end());
+    return problems;
+}();
 
 // What broke a handshake.
 inline const std::string kPlainHttpServer =

@@ -139,6 +139,8 @@ const RefusedCase kRefused[] = {
     {"certificate_from_an_untrusted_authority_sent_along", "/stranger", true,
      told::Refused(told::kUntrustedAuthoritySent)},
     {"certificate_for_another_host_name", "/wrong-name", true, told::Refused(told::kAnotherHost)},
+    {"certificate_for_another_host_name_from_an_unknown_authority", "/wrong-name", false,
+     told::Refused(told::kAnotherHostFromUnknownAuthority)},
     {"certificate_past_its_end_date", "/expired", true, told::Refused(told::kExpired)},
     {"https_port_that_speaks_plain_http", "/not-tls", true, told::Failed(told::kPlainHttpServer),
      2},
