@@ -190,6 +190,21 @@ TEST_P(OpenSslBroken, FailsWithWhatBrokeTheHandshake) {
 INSTANTIATE_TEST_SUITE_P(Handshakes, OpenSslBroken, testing::ValuesIn(kBroken),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A record that does not decrypt, once the handshake is done, is told in OpenSSL's words, all of
+// them.
+TEST(OpenSslRecord, ThatDoesNotDecryptEndsTheSession) {
+    const TrustTestAuthority trust;
+    Handshaken h = Handshake("localhost", TLS_PORT);
+    try {
+        h.session->Feed(std::string("\x17\x03\x03\x00\x20", 5) + std::string(32, 'x'));
+        ADD_FAILURE() << "the record was taken";
+    } catch (const TlsSession::Error& error) {
+        EXPECT_STREQ(error.what(),
+                     "Error while reading: error:1C800066:Provider routines::cipher operation "
+                     "failed, error:0A000119:SSL routines::decryption failed or bad record mac");
+    }
+}
+
 // The server name a client hello carries; empty when it carries none.
 std::string ServerName(const std::string& hello) {
     const auto number = [&](size_t at, size_t size) {
