@@ -143,13 +143,15 @@ TEST(InstalledHttps, TheInstalledProgramFollowsARedirectToHttps) {
     ASSERT_EQ(modules.size(), 1) << modules.join(u' ').toStdString();
     EXPECT_FALSE(modules.front().startsWith(QStringLiteral("bin/")));
 
-    QProcess cli;
-    cli.setProcessEnvironment(RoutedEnvironment({TLS_PLAIN_PORT}));
-    cli.start(program, {"--name", "Glimmerfang", "--json"});
-    ASSERT_TRUE(cli.waitForFinished(60'000));
-    const QByteArray err = cli.readAllStandardError();
-    const QJsonObject record = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
-    EXPECT_EQ(cli.exitCode(), 1) << err.toStdString();
+    ChildProcess cli({"--name", "Glimmerfang", "--json"},
+                     ChildSetup()
+                         .Program(program.toStdString())
+                         .Environment(RoutedEnvironment({TLS_PLAIN_PORT})));
+    ASSERT_TRUE(cli.WaitFor(std::chrono::seconds(60)));
+    const std::string err = cli.Err();
+    const QJsonObject record =
+        QJsonDocument::fromJson(QByteArray::fromStdString(cli.Out())).object();
+    EXPECT_EQ(cli.ExitCode(), 1) << err;
     const QString error = record.value("error").toString();
     EXPECT_TRUE(error.startsWith(QStringLiteral("The ladder site's certificate was refused: ")))
         << error.toStdString();
