@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -384,6 +385,19 @@ TEST(CliSiteTest, ProgressLineCountsDownTheDelay) {
     EXPECT_EQ(
         StandardError({"--uid", "10234", "--uid", "20517", "--delay", "1.5", "--quiet"}, true, out),
         "");
+}
+
+// The program alone, copied where no module lies beside it, runs a query: its GET is its own.
+TEST(CliSiteTest, TheProgramAloneInAFolderRunsAQuery) {
+    const TemporaryFolder folder;
+    const std::string program = folder.FilePath("skorvik-cli");
+    std::filesystem::copy_file(CliPath(), program);
+    ChildProcess cli({"--uid", "10234", "--json"}, ChildSetup().Program(program));
+    const CliRun run = cli.Finish(program);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<Json> records = JsonLines(run.out);
+    ASSERT_EQ(records.size(), 1) << run.out;
+    EXPECT_EQ(records[0]["name"], "Glimmerfang");
 }
 
 // A list from a pipe that brings it in pieces is read to its end, a name split between two.

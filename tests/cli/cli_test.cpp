@@ -197,26 +197,6 @@ TEST(CliTest, TextRecordsOnATerminalShowControlCharactersAndOnAPipeKeepThem) {
     EXPECT_FALSE(Contains(piped.out, "\\x01\\x02"));
 }
 
-// The network module is loaded by the first query only: without it a saved page is still read,
-// and a query says what is missing.
-TEST(CliTest, WithoutItsNetworkModuleOnlyAQueryFailsAndSaysWhy) {
-    const TemporaryFolder folder;
-    const std::string program = folder.FilePath("skorvik-cli");
-    std::filesystem::copy_file(CliPath(), program);
-    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
-    const auto run = [&](const Arguments& arguments) {
-        ChildProcess process(arguments, ChildSetup().Program(program));
-        const CliRun ran = process.Finish(program);
-        return std::pair(ran.exitCode, ran.err);
-    };
-    EXPECT_EQ(run({"--page", SamplePagePath("vasya.html")}), std::pair(0, std::string()));
-    const auto [status, err] = run({"--uid", "20517"});
-    EXPECT_EQ(status, 1);
-    EXPECT_TRUE(err.starts_with("skorvik-cli: uid 20517: Cannot load skorvik_cli_network.so: "))
-        << err;
-    EXPECT_EQ(Occurrences(err, "\n"), 1) << err;
-}
-
 // A page from a pipe that brings it in pieces, with pauses between, is read to its end: the
 // pieces split the page inside a line, inside a marker, and about the reader's first buffer.
 TEST(CliTest, PageFromStandardInputInPiecesIsReadToItsEnd) {
