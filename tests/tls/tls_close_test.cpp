@@ -21,6 +21,7 @@
 #include "run_cli.h"
 #include "support/http_fetch.h"
 #include "support/scripted_server.h"
+#include "tls/refusal_texts.h"
 #include "tls/trust_test_authority.h"
 
 namespace {
@@ -152,11 +153,9 @@ TEST(InstalledHttps, TheInstalledProgramFollowsARedirectToHttps) {
     const QJsonObject record =
         QJsonDocument::fromJson(QByteArray::fromStdString(cli.Out())).object();
     EXPECT_EQ(cli.ExitCode(), 1) << err;
-    const QString error = record.value("error").toString();
-    EXPECT_TRUE(error.startsWith(QStringLiteral("The ladder site's certificate was refused: ")))
-        << error.toStdString();
-    EXPECT_TRUE(error.contains(QStringLiteral("issuer certificate"), Qt::CaseInsensitive))
-        << error.toStdString();
+    // The command line ends its errors with a full stop.
+    EXPECT_EQ(record.value("error").toString().toStdString(),
+              told::Refused(told::kUnknownAuthority) + ".");
 }
 
 #endif
