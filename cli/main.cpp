@@ -10,14 +10,8 @@
 #include "cli/posix_system.h"
 #include "core/cli/cli.h"
 #include "platform/posix/local_zone.h"
+#include "platform/posix/tls_module.h"
 #include "platform/sqlite/sqlite_history_access.h"
-
-namespace {
-
-// No TLS yet: an https hop says that it cannot be spoken.
-std::unique_ptr<TlsSession> OpenTls(const std::string&) { return nullptr; }
-
-}  // namespace
 
 int main(int argc, char** argv) {
     // The user's locale for the system's own words in messages ("No such file or directory").
@@ -26,7 +20,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const Interrupt interrupt;
     PosixInputReader input;
-    PollLadderSite ladder(Interrupt::WakeFd(), OpenTls);
+    PollLadderSite ladder(Interrupt::WakeFd(), OpenTlsSession);
     PollWaiting waiting;
     PosixConsole console;
     SqliteHistoryAccess history(PathStyle::Posix, StandardEnvironment);
