@@ -14,8 +14,6 @@
 #include <vector>
 
 #include "cli/interrupt.h"
-#include "cli/network_module.h"
-#include "platform/posix/program_module.h"
 
 namespace {
 
@@ -77,15 +75,6 @@ void PollWaiting::Wait(std::int64_t ms) {
 }
 
 bool PollWaiting::Interrupted() { return Interrupt::Requested(); }
-
-LadderAnswer ModuleLadderSite::Get(const std::string& url) {
-    if (!site_) {
-        const auto open = reinterpret_cast<OpenLadderSiteFunction>(ProgramModuleSymbol(
-            SKORVIK_NETWORK_MODULE, SKORVIK_NETWORK_MODULE_FROM_BINDIR, SKORVIK_OPEN_LADDER_SITE));
-        site_.reset(open(Interrupt::WakeFd()));
-    }
-    return site_->Get(url);
-}
 
 std::optional<FilePlace> PosixFilePlaces::Of(const std::string& path) {
     struct stat status = {};

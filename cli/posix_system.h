@@ -1,15 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "core/cli/system.h"
 
 // The command line's system on Linux: the terminal and the standard streams, the clock and
-// waits that Ctrl+C ends (see Interrupt), and the GET, which lives in the network module and
-// is loaded with it on the first query.
+// waits that Ctrl+C ends (see Interrupt), and where files lead; the GET is PollLadderSite.
 
 class PosixConsole : public Console {
 public:
@@ -29,15 +27,6 @@ public:
     std::int64_t NowMs() override;
     void Wait(std::int64_t ms) override;
     bool Interrupted() override;
-};
-
-class ModuleLadderSite : public LadderSite {
-public:
-    // Throws Exception when the network module cannot be loaded.
-    LadderAnswer Get(const std::string& url) override;
-
-private:
-    std::unique_ptr<LadderSite> site_;
 };
 
 // Where paths lead by device and inode, which stat takes through every link.

@@ -1,5 +1,5 @@
-# The shared modules that a program loads only when it needs them (TLS, and skorvik-cli's
-# network): installed under the library folder, found from the program's own folder.
+# The shared modules that a program loads only when it needs them (TLS): installed under the
+# library folder, found from the program's own folder.
 include(GNUInstallDirs)
 set(SKORVIK_MODULE_DIR ${CMAKE_INSTALL_LIBDIR}/skorvik)
 file(RELATIVE_PATH SKORVIK_MODULE_DIR_FROM_BINDIR ${CMAKE_INSTALL_FULL_BINDIR}

@@ -7,6 +7,7 @@ target_link_libraries(skorvik_tls_session PRIVATE OpenSSL::SSL OpenSSL::Crypto)
 # The module exports its one function and nothing of what it links.
 set_target_properties(skorvik_tls_session PROPERTIES PREFIX "" AUTOMOC OFF
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+install(TARGETS skorvik_tls_session LIBRARY DESTINATION ${SKORVIK_MODULE_DIR})
 
 # Finds the module, beside the program or where it was installed, and opens its sessions.
 add_library(skorvik_tls_loader STATIC tls_module.cpp)

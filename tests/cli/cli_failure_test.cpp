@@ -3,26 +3,31 @@
 // when it is built; a preloaded library sends its connections to the test's own servers.
 #include <gtest/gtest.h>
 
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "csv.h"
+#include "json.h"
 #include "run_cli.h"
 #include "support/scripted_server.h"
 
 namespace {
 
-constexpr qsizetype kMiB = 1024 * 1024;
+constexpr std::size_t kMiB = 1024 * 1024;
 
 // skorvik-cli whose nth connection to its site goes to the nth of `ports`.
-std::unique_ptr<QProcess> StartRouted(const QStringList& arguments, const QList<quint16>& ports) {
-    auto cli = std::make_unique<QProcess>();
-    cli->setProcessEnvironment(RoutedEnvironment(ports));
-    cli->start(CliPath(), arguments);
+std::unique_ptr<ChildProcess> StartRouted(const Arguments& arguments,
+                                          const std::vector<std::uint16_t>& ports) {
+    auto cli = std::make_unique<ChildProcess>(arguments,
+                                              ChildSetup().Environment(RoutedEnvironment(ports)));
+    cli->CloseInput();
     return cli;
+}
+
+Arguments Plus(Arguments arguments, const Arguments& more) {
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
 }
 
 // Every kind of failure a query meets, with a player between them, which is told nowhere.
@@ -30,40 +35,54 @@ struct FailureBatch {
     ScriptedServer reset{{{step::readRequest(), step::reset()}}};
     ScriptedServer silent{{{step::holdOpen()}}};
     ScriptedServer endless;
-    std::unique_ptr<QProcess> cli;
+    std::unique_ptr<ChildProcess> cli;
 
-    FailureBatch(const QStringList& format, const QByteArray& pastTheCap)
+    FailureBatch(const Arguments& format, const std::string& pastTheCap)
         : endless({OneAnswer("HTTP/1.0 200 OK\r\n\r\n" + pastTheCap)}) {
-        cli = StartRouted(
-            QStringList{"--uid", "1", "--uid", "2", "--page", SamplePagePath("vasya.html"), "--uid",
-                        "3", "--uid", "4", "--name", "Foo\xF0\x9F\x98\x80"} +
-                format,
-            {closedLoopbackPort(), reset.port(), silent.port(), endless.port()});
+        cli = StartRouted(Plus({"--uid", "1", "--uid", "2", "--page", SamplePagePath("vasya.html"),
+                                "--uid", "3", "--uid", "4", "--name", "Foo\xF0\x9F\x98\x80"},
+                               format),
+                          {closedLoopbackPort(), reset.port(), silent.port(), endless.port()});
     }
 };
 
-const QStringList kQueries = {"uid 1", "uid 2", "uid 3", "uid 4", "name Foo\xF0\x9F\x98\x80"};
+const std::vector<std::string> kQueries = {"uid 1", "uid 2", "uid 3", "uid 4",
+                                           "name Foo\xF0\x9F\x98\x80"};
 // What each failure's message says, whatever its words.
-const QStringList kSays = {"Connection Failed", "reset", "Timed out", "64 MiB", "cannot read"};
+const std::vector<std::string> kSays = {"Connection Failed", "reset", "Timed out", "64 MiB",
+                                        "cannot read"};
+
+bool HasFormat(const Arguments& format, const char* option) {
+    return std::find(format.begin(), format.end(), option) != format.end();
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
 
 // The failures' messages as the records on standard output carry them, in order.
-QStringList RecordedErrors(const QStringList& format, const QByteArray& out) {
-    QStringList errors;
-    if (format.contains(QStringLiteral("--json"))) {
-        for (const QByteArray& line : out.trimmed().split('\n')) {
-            const QJsonValue error = QJsonDocument::fromJson(line).object().value("error");
-            if (error.isString()) errors += error.toString();
+std::vector<std::string> RecordedErrors(const Arguments& format, const std::string& out) {
+    std::vector<std::string> errors;
+    if (HasFormat(format, "--json")) {
+        for (const Json& record : JsonLines(out)) {
+            if (record["error"].IsString()) errors.push_back(record["error"].String());
         }
-    } else if (format.contains(QStringLiteral("--csv"))) {
+    } else if (HasFormat(format, "--csv")) {
         const auto rows = ParseCsv(out);
-        EXPECT_TRUE(rows) << out.toStdString();
-        for (const QStringList& row : rows.value_or(QList<QStringList>()).mid(1)) {
-            if (!row.value(14).isEmpty()) errors += row.value(14);
+        EXPECT_TRUE(rows) << out;
+        for (size_t i = 1; rows && i < rows->size(); ++i) {
+            const std::vector<std::string>& row = (*rows)[i];
+            if (row.size() > 14 && !row[14].empty()) errors.push_back(row[14]);
         }
     } else {
-        for (const QString& block : QString::fromUtf8(out).split(QStringLiteral("\n\n"))) {
-            if (!block.contains(u'\n') || block.indexOf(u'\n') == block.size() - 1)
-                errors += block.trimmed();
+        for (size_t start = 0; start < out.size();) {
+            const size_t end = std::min(out.find("\n\n", start), out.size());
+            const std::string block = out.substr(start, end - start);
+            const size_t lineEnd = block.find('\n');
+            if (lineEnd == std::string::npos || lineEnd == block.size() - 1)
+                errors.push_back(block.substr(0, lineEnd));
+            start = end + 2;
         }
     }
     return errors;
@@ -71,39 +90,36 @@ QStringList RecordedErrors(const QStringList& format, const QByteArray& out) {
 
 // One batch in each format, told and quiet, side by side: each waits out the time limit once.
 TEST(CliFailureTest, EachFailedQueryIsOneLineOnStandardErrorUnlessQuiet) {
-    const QByteArray pastTheCap(64 * kMiB + 1, 'x');
-    const QList<QStringList> formats = {{}, {"--json"}, {"--csv"}};
+    const std::string pastTheCap(64 * kMiB + 1, 'x');
+    const std::vector<Arguments> formats = {{}, {"--json"}, {"--csv"}};
     std::vector<std::unique_ptr<FailureBatch>> told;
     std::vector<std::unique_ptr<FailureBatch>> quiet;
-    for (const QStringList& format : formats) {
+    for (const Arguments& format : formats) {
         told.push_back(std::make_unique<FailureBatch>(format, pastTheCap));
-        quiet.push_back(
-            std::make_unique<FailureBatch>(format + QStringList{"--quiet"}, pastTheCap));
+        quiet.push_back(std::make_unique<FailureBatch>(Plus(format, {"--quiet"}), pastTheCap));
     }
-    for (qsizetype f = 0; f < formats.size(); ++f) {
-        SCOPED_TRACE(formats[f].join(u' ').toStdString());
-        QProcess& cli = *told[f]->cli;
-        QProcess& silent = *quiet[f]->cli;
-        ASSERT_TRUE(cli.waitForFinished(90'000));
-        ASSERT_TRUE(silent.waitForFinished(90'000));
-        const QByteArray out = cli.readAllStandardOutput();
-        const QByteArray err = cli.readAllStandardError();
-        EXPECT_EQ(cli.exitCode(), 1);
-        EXPECT_EQ(silent.exitCode(), 1);
+    for (size_t f = 0; f < formats.size(); ++f) {
+        SCOPED_TRACE(Joined(formats[f]));
+        ChildProcess& cli = *told[f]->cli;
+        ChildProcess& silent = *quiet[f]->cli;
+        ASSERT_TRUE(cli.WaitFor(std::chrono::seconds(90)));
+        ASSERT_TRUE(silent.WaitFor(std::chrono::seconds(90)));
+        const std::string out = cli.Out();
+        const std::string err = cli.Err();
+        EXPECT_EQ(cli.ExitCode(), 1);
+        EXPECT_EQ(silent.ExitCode(), 1);
         // The records stay as they are, told or not.
-        EXPECT_EQ(silent.readAllStandardOutput(), out);
-        EXPECT_EQ(silent.readAllStandardError(), QByteArray());
+        EXPECT_EQ(silent.Out(), out);
+        EXPECT_EQ(silent.Err(), "");
 
-        const QStringList errors = RecordedErrors(formats[f], out);
-        ASSERT_EQ(errors.size(), kQueries.size()) << out.toStdString();
-        QString expected;
-        for (qsizetype i = 0; i < kQueries.size(); ++i) {
-            EXPECT_TRUE(errors[i].contains(kSays[i], Qt::CaseInsensitive))
-                << errors[i].toStdString();
-            expected += QStringLiteral("skorvik-cli: ") + kQueries[i] + QStringLiteral(": ") +
-                        errors[i] + u'\n';
+        const std::vector<std::string> errors = RecordedErrors(formats[f], out);
+        ASSERT_EQ(errors.size(), kQueries.size()) << out;
+        std::string expected;
+        for (size_t i = 0; i < kQueries.size(); ++i) {
+            EXPECT_NE(Lower(errors[i]).find(Lower(kSays[i])), std::string::npos) << errors[i];
+            expected += "skorvik-cli: " + kQueries[i] + ": " + errors[i] + '\n';
         }
-        EXPECT_EQ(QString::fromUtf8(err), expected);
+        EXPECT_EQ(err, expected);
     }
 }
 

@@ -2,12 +2,12 @@
 // its letters, as the sample site, like a real one, found the page whatever the case.
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QTemporaryDir>
+#include <string>
 
 #include "history/look_fixture.h"
 #include "platform/sqlite/sqlite_history_store.h"
 #include "run_cli.h"
+#include "temporary_folder.h"
 
 namespace {
 
@@ -24,28 +24,30 @@ const Typed kTyped[] = {
     {"ЛИС, РЫЖИЙ", "лис, рыжий", "61440"},
 };
 
-QByteArray UidField(const char* uid) { return QByteArray("\"uid\":\"") + uid + '"'; }
+std::string UidField(const char* uid) { return std::string("\"uid\":\"") + uid + '"'; }
+
+bool Contains(const std::string& text, std::string_view part) {
+    return text.find(part) != std::string::npos;
+}
 
 TEST(CliHistoryNamesTest, ARosterRecordedAsTypedIsFoundInAnyCaseAndReported) {
-    QTemporaryDir folder;
-    const QString db = folder.filePath("h.sqlite3");
-    const QString roster = folder.filePath("clan.txt");
-    {
-        QFile file(roster);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        for (const Typed& typed : kTyped) file.write(QByteArray(typed.recorded) + '\n');
-    }
+    const TemporaryFolder folder;
+    const std::string db = folder.FilePath("h.sqlite3");
+    const std::string roster = folder.FilePath("clan.txt");
+    std::string names;
+    for (const Typed& typed : kTyped) names += std::string(typed.recorded) + '\n';
+    ASSERT_TRUE(WriteFile(roster, names));
     const CliRun recorded =
         RunCli({"--record", "--quiet", "--json", "--db", db, "--names-from", roster});
-    ASSERT_EQ(recorded.exitCode, 0) << recorded.out.constData();
-    for (const Typed& typed : kTyped) EXPECT_TRUE(recorded.out.contains(UidField(typed.uid)));
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.out;
+    for (const Typed& typed : kTyped) EXPECT_TRUE(Contains(recorded.out, UidField(typed.uid)));
 
     for (const Typed& typed : kTyped) {
         for (const char* asked : {typed.recorded, typed.found}) {
             const CliRun history = RunCli({"--history", "--db", db, "--json", "--name", asked});
-            EXPECT_EQ(history.exitCode, 0) << asked << ": " << history.err.constData();
-            EXPECT_EQ(history.out.count('\n'), 1) << asked << ": " << history.out.constData();
-            EXPECT_TRUE(history.out.contains(UidField(typed.uid))) << asked;
+            EXPECT_EQ(history.exitCode, 0) << asked << ": " << history.err;
+            EXPECT_EQ(Occurrences(history.out, "\n"), 1) << asked << ": " << history.out;
+            EXPECT_TRUE(Contains(history.out, UidField(typed.uid))) << asked;
         }
     }
     // A part of a name is no name.
@@ -53,39 +55,39 @@ TEST(CliHistoryNamesTest, ARosterRecordedAsTypedIsFoundInAnyCaseAndReported) {
 
     // The report of the same roster, as the daily look and the monthly report run it.
     const CliRun report = RunCli({"--report", "-", "--db", db, "--names-from", roster});
-    EXPECT_EQ(report.exitCode, 0) << report.err.constData();
+    EXPECT_EQ(report.exitCode, 0) << report.err;
     for (const Typed& typed : kTyped)
-        EXPECT_TRUE(report.out.contains(QByteArray("data-player=\"") + typed.uid + '"'))
+        EXPECT_TRUE(Contains(report.out, std::string("data-player=\"") + typed.uid + '"'))
             << typed.uid;
-    EXPECT_FALSE(report.out.contains("no looks")) << report.out.constData();
+    EXPECT_FALSE(Contains(report.out, "no looks")) << report.out;
 }
 
 TEST(CliHistoryNamesTest, PlayersWhoseNamesDifferOnlyInCaseAreEachShownUnderTheirUid) {
-    QTemporaryDir folder;
-    const QString db = folder.filePath("h.sqlite3");
+    const TemporaryFolder folder;
+    const std::string db = folder.FilePath("h.sqlite3");
     {
-        SqliteHistoryStore store(db.toStdString(), SqliteHistoryStore::Mode::Record);
+        SqliteHistoryStore store(db, SqliteHistoryStore::Mode::Record);
         store.Record(LookAt(CivilUtc(2026, 12, 1, 9, 0, 0), "111", {{ProfileField::Name, "Лис"}}));
         store.Record(LookAt(CivilUtc(2026, 12, 2, 9, 0, 0), "222", {{ProfileField::Name, "ЛИС"}}));
     }
     const CliRun history = RunCli({"--history", "--db", db, "--json", "--name", "лис"});
-    EXPECT_EQ(history.exitCode, 0) << history.err.constData();
-    const QList<QByteArray> lines = history.out.split('\n');
-    ASSERT_EQ(lines.size(), 3) << history.out.constData();
-    EXPECT_TRUE(lines[0].contains(UidField("111")));
-    EXPECT_TRUE(lines[1].contains(UidField("222")));
+    EXPECT_EQ(history.exitCode, 0) << history.err;
+    ASSERT_EQ(Occurrences(history.out, "\n"), 2) << history.out;
+    const size_t lineEnd = history.out.find('\n');
+    EXPECT_TRUE(Contains(history.out.substr(0, lineEnd), UidField("111")));
+    EXPECT_TRUE(Contains(history.out.substr(lineEnd), UidField("222")));
 
     const CliRun report = RunCli({"--report", "-", "--db", db, "--name", "лис"});
-    EXPECT_TRUE(report.out.contains("data-player=\"111\"") &&
-                report.out.contains("data-player=\"222\""))
-        << report.out.constData();
+    EXPECT_TRUE(Contains(report.out, "data-player=\"111\"") &&
+                Contains(report.out, "data-player=\"222\""))
+        << report.out;
     // Neither has a look in the period: the rows still say which is which.
     const CliRun empty =
         RunCli({"--report", "-", "--db", db, "--name", "лис", "--since", "2027-01-01"});
-    EXPECT_EQ(empty.exitCode, 0) << empty.err.constData();
-    EXPECT_TRUE(empty.out.contains("name лис (UID 111)") &&
-                empty.out.contains("name лис (UID 222)"))
-        << empty.out.constData();
+    EXPECT_EQ(empty.exitCode, 0) << empty.err;
+    EXPECT_TRUE(Contains(empty.out, "name лис (UID 111)") &&
+                Contains(empty.out, "name лис (UID 222)"))
+        << empty.out;
 }
 
 }  // namespace

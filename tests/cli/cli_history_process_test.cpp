@@ -9,65 +9,54 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include "history/sqlite_read.h"
 #include "run_cli.h"
+#include "temporary_folder.h"
 
 namespace {
 
-// A batch of a thousand queries on loopback takes about a second; a hung program fails its
-// test after this.
-constexpr int kWaitMs = 60'000;
+namespace fs = std::filesystem;
 
 // skorvik-cli with `arguments`; `inChild` runs in the child just before the program does.
 // `program`: a copy of skorvik-cli to run instead of the build's.
-std::unique_ptr<QProcess> StartCli(const QStringList& arguments,
-                                   const std::function<void()>& inChild = {},
-                                   const QString& program = CliPath()) {
-    auto cli = std::make_unique<QProcess>();
-    if (inChild) cli->setChildProcessModifier(inChild);
-    cli->start(program, arguments);
-    EXPECT_TRUE(cli->waitForStarted(kWaitMs)) << arguments.join(' ').toStdString();
-    cli->closeWriteChannel();
+std::unique_ptr<ChildProcess> StartCli(const Arguments& arguments,
+                                       const std::function<void()>& inChild = {},
+                                       const std::string& program = CliPath()) {
+    auto cli =
+        std::make_unique<ChildProcess>(arguments, ChildSetup().Program(program).InChild(inChild));
+    cli->CloseInput();
     return cli;
 }
 
-CliRun Finished(QProcess& cli) {
-    if (!cli.waitForFinished(kWaitMs)) {
-        ADD_FAILURE() << "skorvik-cli did not end within " << kWaitMs / 1000 << " s";
-        cli.kill();
-        cli.waitForFinished(kWaitMs);
-    }
-    return {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1,
-            cli.readAllStandardOutput(), cli.readAllStandardError()};
-}
+// A batch of a thousand queries on loopback takes about a second; a hung program stands still.
+CliRun Finished(ChildProcess& cli) { return cli.Finish("skorvik-cli"); }
 
 // The JSON Lines records of a run that were stored in the history: a record that was not
 // carries null in first_look.
-qsizetype StoredRecords(const QByteArray& out) {
-    return out.count("\"first_look\":true") + out.count("\"first_look\":false");
+long StoredRecords(const std::string& out) {
+    return Occurrences(out, "\"first_look\":true") + Occurrences(out, "\"first_look\":false");
 }
 
 // A file of `count` lines of `line`, for --uids-from or --names-from.
-QString QueriesFile(const QTemporaryDir& folder, const QString& name, const QByteArray& line,
-                    int count) {
-    const QString path = folder.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    for (int i = 0; i < count; ++i) file.write(line + '\n');
+std::string QueriesFile(const TemporaryFolder& folder, const std::string& name,
+                        const std::string& line, int count) {
+    const std::string path = folder.FilePath(name);
+    std::string lines;
+    for (int i = 0; i < count; ++i) lines += line + '\n';
+    EXPECT_TRUE(WriteFile(path, lines));
     return path;
 }
 
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+std::string FileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 // skorvik-cli and the modules it loads from beside itself, copied into a folder that every user
@@ -77,21 +66,21 @@ QByteArray FileBytes(const QString& path) {
 class ProgramForEveryone {
 public:
     ProgramForEveryone() {
-        const QFileInfo built(CliPath());
-        const QStringList files =
-            QDir(built.absolutePath()).entryList({built.fileName(), "*.so"}, QDir::Files);
-        for (const QString& file : files) {
-            const QString copy = folder_.filePath(file);
-            EXPECT_TRUE(QFile::copy(built.absoluteDir().filePath(file), copy)) << Utf8(file);
-            EXPECT_EQ(chmod(QFile::encodeName(copy).constData(), 0755), 0);
+        const fs::path built(CliPath());
+        for (const fs::directory_entry& entry : fs::directory_iterator(built.parent_path())) {
+            const fs::path file = entry.path().filename();
+            if (!entry.is_regular_file() || (file != built.filename() && file.extension() != ".so"))
+                continue;
+            const std::string copy = folder_.FilePath(file.string());
+            EXPECT_TRUE(fs::copy_file(entry.path(), copy)) << file;
+            EXPECT_EQ(chmod(copy.c_str(), 0755), 0);
         }
-        EXPECT_EQ(chmod(QFile::encodeName(folder_.path()).constData(), 0755), 0);
+        EXPECT_EQ(chmod(folder_.Path().c_str(), 0755), 0);
     }
-    QString Path() const { return folder_.filePath(QFileInfo(CliPath()).fileName()); }
+    std::string Path() const { return folder_.FilePath(fs::path(CliPath()).filename().string()); }
 
 private:
-    static std::string Utf8(const QString& text) { return text.toStdString(); }
-    QTemporaryDir folder_;
+    TemporaryFolder folder_;
 };
 
 // Runs in the child: a user that is not root, for whom permissions hold (the tests run as root,
@@ -108,8 +97,6 @@ void LimitFileSize() {
     const rlimit limit{96 * 1024, 96 * 1024};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(102);
 }
-
-std::string Utf8(const QString& text) { return text.toStdString(); }
 
 TEST(CliHistoryProcessTest, HistoryThatCannotBeWrittenIsToldOnceAndTheRecordsStillPrinted) {
     struct Case {
@@ -128,95 +115,94 @@ TEST(CliHistoryProcessTest, HistoryThatCannotBeWrittenIsToldOnceAndTheRecordsSti
     const ProgramForEveryone program;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir folder;
-        const QString db = folder.filePath("history.sqlite3");
-        const QString uids = QueriesFile(folder, "uids.txt", "40961", kQueries);
+        const TemporaryFolder folder;
+        const std::string db = folder.FilePath("history.sqlite3");
+        const std::string uids = QueriesFile(folder, "uids.txt", "40961", kQueries);
         std::int64_t before = 0;
         if (c.existing) {
             ASSERT_EQ(RunCli({"--record", "--quiet", "--db", db, "--uid", "40961"}).exitCode, 0);
-            ASSERT_EQ(chmod(QFile::encodeName(db).constData(), 0444), 0);
+            ASSERT_EQ(chmod(db.c_str(), 0444), 0);
             before = 1;
         }
-        ASSERT_EQ(chmod(QFile::encodeName(folder.path()).constData(), c.folderMode), 0);
-        const QByteArray bytes = FileBytes(db);
+        ASSERT_EQ(chmod(folder.Path().c_str(), c.folderMode), 0);
+        const std::string bytes = FileBytes(db);
 
-        QStringList arguments = {"--record", "--json", "--db", db, "--uids-from", uids};
-        if (c.quiet) arguments += "--quiet";
+        Arguments arguments = {"--record", "--json", "--db", db, "--uids-from", uids};
+        if (c.quiet) arguments.push_back("--quiet");
         const CliRun run = Finished(*StartCli(arguments, c.inChild, program.Path()));
 
-        EXPECT_EQ(run.exitCode, 1) << run.err.constData();
-        EXPECT_EQ(run.out.count('\n'), kQueries);
-        EXPECT_EQ(run.out.count("\"name\":\"Snow Leopard\""), kQueries);
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_EQ(Occurrences(run.out, "\n"), kQueries);
+        EXPECT_EQ(Occurrences(run.out, "\"name\":\"Snow Leopard\""), kQueries);
         // One line, naming the file, however many records went without the history.
-        EXPECT_EQ(run.err.count('\n'), 1) << run.err.constData();
-        EXPECT_TRUE(run.err.contains(QFile::encodeName(db))) << run.err.constData();
-        const qsizetype stored = StoredRecords(run.out);
+        EXPECT_EQ(Occurrences(run.err, "\n"), 1) << run.err;
+        EXPECT_NE(run.err.find(db), std::string::npos) << run.err;
+        const long stored = StoredRecords(run.out);
         if (c.inChild == LimitFileSize) {
             // The looks before the disk filled are kept, and each says so in its record.
             EXPECT_GT(stored, 0);
             EXPECT_LT(stored, kQueries);
-            EXPECT_EQ(IntegrityCheck(Utf8(db)), "ok");
+            EXPECT_EQ(IntegrityCheck(db), "ok");
         } else {
             EXPECT_EQ(stored, 0);
             EXPECT_EQ(FileBytes(db), bytes);
         }
-        if (QFile::exists(db)) {
-            EXPECT_EQ(Count(Utf8(db), "SELECT count(*) FROM look"), before + stored);
+        if (fs::exists(db)) {
+            EXPECT_EQ(Count(db, "SELECT count(*) FROM look"), before + stored);
         }
     }
 }
 
 TEST(CliHistoryProcessTest, TwoRecordingRunsAtOnceLoseNothing) {
-    QTemporaryDir folder;
-    const QString db = folder.filePath("history.sqlite3");
+    const TemporaryFolder folder;
+    const std::string db = folder.FilePath("history.sqlite3");
     constexpr int kLooks = 1000;
     // Both record the same player, so that each reads the looks the other writes.
-    const QString uids = QueriesFile(folder, "uids.txt", "10234", kLooks);
-    const QString names = QueriesFile(folder, "names.txt", "Glimmerfang", kLooks);
+    const std::string uids = QueriesFile(folder, "uids.txt", "10234", kLooks);
+    const std::string names = QueriesFile(folder, "names.txt", "Glimmerfang", kLooks);
     auto byUid = StartCli({"--record", "--quiet", "--json", "--db", db, "--uids-from", uids});
     auto byName = StartCli({"--record", "--quiet", "--json", "--db", db, "--names-from", names});
-    for (QProcess* cli : {byUid.get(), byName.get()}) {
+    for (ChildProcess* cli : {byUid.get(), byName.get()}) {
         const CliRun run = Finished(*cli);
-        EXPECT_EQ(run.exitCode, 0) << run.err.constData();
-        EXPECT_EQ(StoredRecords(run.out), kLooks) << run.err.constData();
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(StoredRecords(run.out), kLooks) << run.err;
     }
-    EXPECT_EQ(IntegrityCheck(Utf8(db)), "ok");
+    EXPECT_EQ(IntegrityCheck(db), "ok");
     const CliRun history = RunCli({"--history", "--json", "--db", db, "--uid", "10234"});
-    EXPECT_EQ(history.out.count("\"query\":{\"uid\":\"10234\"}"), kLooks);
-    EXPECT_EQ(history.out.count("\"query\":{\"name\":\"Glimmerfang\"}"), kLooks);
-    EXPECT_EQ(history.out.count('\n'), 2 * kLooks);
+    EXPECT_EQ(Occurrences(history.out, "\"query\":{\"uid\":\"10234\"}"), kLooks);
+    EXPECT_EQ(Occurrences(history.out, "\"query\":{\"name\":\"Glimmerfang\"}"), kLooks);
+    EXPECT_EQ(Occurrences(history.out, "\n"), 2 * kLooks);
 }
 
 TEST(CliHistoryProcessTest, RunKilledInTheMiddleOfABatchKeepsWhatItCommitted) {
-    QTemporaryDir folder;
-    const QString db = folder.filePath("history.sqlite3");
-    const QString uids = QueriesFile(folder, "uids.txt", "20517", 100'000);
+    const TemporaryFolder folder;
+    const std::string db = folder.FilePath("history.sqlite3");
+    const std::string uids = QueriesFile(folder, "uids.txt", "20517", 100'000);
     auto cli = StartCli({"--record", "--json", "--db", db, "--uids-from", uids});
-    QByteArray out;
-    while (StoredRecords(out) < 300 && cli->waitForReadyRead(kWaitMs)) out += cli->readAll();
-    ASSERT_GE(StoredRecords(out), 300) << cli->readAllStandardError().constData();
-    kill(static_cast<pid_t>(cli->processId()), SIGKILL);
-    ASSERT_TRUE(cli->waitForFinished(kWaitMs));
-    EXPECT_EQ(cli->exitStatus(), QProcess::CrashExit);
+    ASSERT_TRUE(cli->WaitForOutput([](const std::string& out) { return StoredRecords(out) >= 300; },
+                                   std::chrono::seconds(60)))
+        << cli->Err();
+    kill(cli->Pid(), SIGKILL);
+    ASSERT_TRUE(cli->WaitFor(std::chrono::seconds(60)));
+    EXPECT_TRUE(cli->Signalled());
     // Each record is written once its look is committed: what it printed before it died, and
     // at most the one look whose record it had not yet written.
-    out += cli->readAllStandardOutput();
-    const std::int64_t printed = StoredRecords(out);
+    const std::int64_t printed = StoredRecords(cli->Out());
 
-    EXPECT_EQ(IntegrityCheck(Utf8(db)), "ok");
-    const std::int64_t stored = Count(Utf8(db), "SELECT count(*) FROM look");
+    EXPECT_EQ(IntegrityCheck(db), "ok");
+    const std::int64_t stored = Count(db, "SELECT count(*) FROM look");
     EXPECT_GE(stored, printed);
     EXPECT_LE(stored, printed + 1);
 
     const CliRun next = RunCli({"--record", "--json", "--db", db, "--uid", "20517"});
-    EXPECT_EQ(next.exitCode, 0) << next.err.constData();
-    EXPECT_TRUE(next.out.contains("\"first_look\":false")) << next.out.constData();
-    EXPECT_EQ(Count(Utf8(db), "SELECT count(*) FROM look"), stored + 1);
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_NE(next.out.find("\"first_look\":false"), std::string::npos) << next.out;
+    EXPECT_EQ(Count(db, "SELECT count(*) FROM look"), stored + 1);
 }
 
 TEST(CliHistoryProcessTest, ReportThatCannotBeWrittenSaysWhy) {
-    QTemporaryDir folder;
-    const QString db = folder.filePath("history.sqlite3");
+    const TemporaryFolder folder;
+    const std::string db = folder.FilePath("history.sqlite3");
     ASSERT_EQ(RunCli({"--record", "--quiet", "--db", db, "--uid", "40961"}).exitCode, 0);
     struct Case {
         const char* file;
@@ -229,7 +215,7 @@ TEST(CliHistoryProcessTest, ReportThatCannotBeWrittenSaysWhy) {
     for (const Case& c : cases) {
         const CliRun run = RunCli({"--report", c.file, "--db", db, "--uid", "40961"});
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.err, QByteArray("skorvik-cli: report: ") + c.says + '\n');
+        EXPECT_EQ(run.err, std::string("skorvik-cli: report: ") + c.says + '\n');
     }
 }
 

@@ -3,36 +3,33 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include <filesystem>
+#include <optional>
+#include <string>
 
+#include "file_bytes.h"
 #include "run_cli.h"
+#include "temporary_folder.h"
 
 namespace {
-
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The environment variable set for one test, and put back after it.
 class SetEnvironment {
 public:
-    SetEnvironment(const char* name, const QString& value) : name_(name) {
+    SetEnvironment(const char* name, const std::string& value) : name_(name) {
         if (const char* old = getenv(name)) old_ = old;
-        setenv(name, value.toUtf8().constData(), 1);
+        setenv(name, value.c_str(), 1);
     }
     ~SetEnvironment() {
-        if (old_.isNull())
+        if (!old_)
             unsetenv(name_);
         else
-            setenv(name_, old_.constData(), 1);
+            setenv(name_, old_->c_str(), 1);
     }
 
 private:
     const char* name_;
-    QByteArray old_;
+    std::optional<std::string> old_;
 };
 
 TEST(CliHistoryTest, DatabaseIsInTheDataFolderByDefault) {
@@ -47,63 +44,63 @@ TEST(CliHistoryTest, DatabaseIsInTheDataFolderByDefault) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir folder;
-        const SetEnvironment home("HOME", folder.filePath("home"));
+        const TemporaryFolder folder;
+        const SetEnvironment home("HOME", folder.FilePath("home"));
         const SetEnvironment data("XDG_DATA_HOME",
-                                  c.xdgDataHome ? folder.filePath(c.xdgDataHome) : "relative");
+                                  c.xdgDataHome ? folder.FilePath(c.xdgDataHome) : "relative");
         const CliRun run = RunCli({"--record", "--uid", "40961", "--quiet"});
-        EXPECT_EQ(run.exitCode, 0) << run.err.constData();
-        EXPECT_TRUE(QFile::exists(folder.filePath(c.expected)));
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(std::filesystem::exists(folder.FilePath(c.expected)));
         const CliRun read = RunCli({"--history", "--uid", "40961", "--json"});
-        EXPECT_EQ(read.out.count('\n'), 1) << read.out.constData();
+        EXPECT_EQ(Occurrences(read.out, "\n"), 1) << read.out;
     }
 }
 
 TEST(CliHistoryTest, FileOfAnotherProgramIsLeftByteForByte) {
-    QTemporaryDir folder;
-    const QString path = folder.filePath("other.sqlite3");
+    const TemporaryFolder folder;
+    const std::string path = folder.FilePath("other.sqlite3");
     // An SQLite header and then no more than a database of someone else's would hold.
-    QByteArray bytes("SQLite format 3");
-    bytes.append('\0');
-    bytes.append(QByteArray(4080, 'x'));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
-    for (const QStringList& arguments :
-         {QStringList{"--record", "--db", path, "--uid", "40961"},
-          QStringList{"--history", "--db", path, "--uid", "40961"},
-          QStringList{"--report", folder.filePath("r.html"), "--db", path, "--uid", "40961"}}) {
+    std::string bytes("SQLite format 3");
+    bytes += '\0';
+    bytes += std::string(4080, 'x');
+    ASSERT_TRUE(WriteFile(path, bytes));
+    for (const Arguments& arguments :
+         {Arguments{"--record", "--db", path, "--uid", "40961"},
+          Arguments{"--history", "--db", path, "--uid", "40961"},
+          Arguments{"--report", folder.FilePath("r.html"), "--db", path, "--uid", "40961"}}) {
         const CliRun run = RunCli(arguments);
-        EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
-        EXPECT_TRUE(run.out.isEmpty());
-        EXPECT_TRUE(run.err.contains(path.toUtf8())) << run.err.constData();
+        EXPECT_EQ(run.exitCode, 2) << Joined(arguments);
+        EXPECT_TRUE(run.out.empty());
+        EXPECT_NE(run.err.find(path), std::string::npos) << run.err;
         EXPECT_EQ(FileBytes(path), bytes);
     }
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"other.sqlite3"});
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        files.push_back(entry.path().filename());
+    EXPECT_EQ(files, std::vector<std::string>{"other.sqlite3"});
 }
 
 TEST(CliHistoryTest, TwoRunsAreReadBackAndReported) {
-    QTemporaryDir folder;
-    const QString db = folder.filePath("h.sqlite3");
-    const QStringList batch = {"--record", "--db", db, "--uid", "40961", "--name", "Вася Пупкин"};
-    EXPECT_TRUE(RunCli(batch).out.contains("first look"));
+    const TemporaryFolder folder;
+    const std::string db = folder.FilePath("h.sqlite3");
+    const Arguments batch = {"--record", "--db", db, "--uid", "40961", "--name", "Вася Пупкин"};
+    EXPECT_NE(RunCli(batch).out.find("first look"), std::string::npos);
     const CliRun again = RunCli(batch);
-    EXPECT_EQ(again.out.count("no change"), 2) << again.out.constData();
+    EXPECT_EQ(Occurrences(again.out, "no change"), 2) << again.out;
 
     const CliRun history = RunCli({"--history", "--db", db, "--uid", "20517", "--json"});
     EXPECT_EQ(history.exitCode, 0);
-    EXPECT_EQ(history.out.count('\n'), 2) << history.out.constData();
-    EXPECT_TRUE(history.out.startsWith("{\"at\":")) << history.out.constData();
+    EXPECT_EQ(Occurrences(history.out, "\n"), 2) << history.out;
+    EXPECT_TRUE(history.out.starts_with("{\"at\":")) << history.out;
 
-    const QString report = folder.filePath("report.html");
+    const std::string report = folder.FilePath("report.html");
     const CliRun written =
         RunCli({"--report", report, "--db", db, "--uid", "40961", "--name", "Вася Пупкин"});
-    EXPECT_EQ(written.exitCode, 0) << written.err.constData();
-    const QByteArray page = FileBytes(report);
-    EXPECT_TRUE(page.startsWith("<!DOCTYPE html>")) << page.left(80).constData();
-    EXPECT_TRUE(page.contains("Snow Leopard"));
-    EXPECT_TRUE(page.contains("Вася Пупкин"));
+    EXPECT_EQ(written.exitCode, 0) << written.err;
+    const std::string page = FileBytes(report);
+    EXPECT_TRUE(page.starts_with("<!DOCTYPE html>")) << page.substr(0, 80);
+    EXPECT_NE(page.find("Snow Leopard"), std::string::npos);
+    EXPECT_NE(page.find("Вася Пупкин"), std::string::npos);
     EXPECT_EQ(
         RunCli({"--report", "-", "--db", db, "--uid", "40961", "--name", "Вася Пупкин"}).out.size(),
         page.size());

@@ -1,77 +1,65 @@
 // skorvik-cli refuses to write a file that it reads or keeps when the path that names it is
 // another than the one it was given by: a link, the history in its default place, standard
 // output or input redirected onto it. What the table of cases cannot set up. POSIX only.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QCryptographicHash>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QMap>
-#include <QProcess>
-#include <QTemporaryDir>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
 
+#include "file_bytes.h"
 #include "platform/sqlite/sqlite_history_store.h"
 #include "run_cli.h"
+#include "temporary_folder.h"
 
 namespace {
 
-// A refused run ends at once; a hung program fails its test after this.
-constexpr int kWaitMs = 10'000;
+namespace fs = std::filesystem;
 
 // A folder with a history of one look (h.sqlite3, with the log and its index SQLite keeps
 // beside it), a list (clan.txt), and the links a case asks for.
 class Folder {
 public:
     Folder() {
-        SqliteHistoryStore store(Path("h.sqlite3").toStdString(), SqliteHistoryStore::Mode::Record);
+        SqliteHistoryStore store(Path("h.sqlite3"), SqliteHistoryStore::Mode::Record);
         Look look;
         look.query = "40961";
         look[ProfileField::Uid] = "40961";
         look[ProfileField::Name] = "Snow Leopard";
         store.Record(look);
-        QFile clan(Path("clan.txt"));
-        EXPECT_TRUE(clan.open(QIODevice::WriteOnly));
-        clan.write("Snow Leopard\nГлиммерфанг\n");
+        EXPECT_TRUE(WriteFile(Path("clan.txt"), "Snow Leopard\nГлиммерфанг\n"));
     }
 
-    QString Path(const QString& name) const { return dir_.filePath(name); }
-    QString Root() const { return dir_.path() + '/'; }
+    std::string Path(const std::string& name) const { return dir_.FilePath(name); }
+    std::string Root() const { return dir_.Path() + '/'; }
 
-    // Every file and link under the folder: its size and a hash of its bytes, or where it
-    // leads.
-    QMap<QString, QString> Contents() const {
-        QMap<QString, QString> contents;
-        QDirIterator each(dir_.path(), QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot,
-                          QDirIterator::Subdirectories);
-        while (each.hasNext()) {
-            const QFileInfo entry(each.next());
-            QFile file(entry.filePath());
-            QString& told = contents[entry.filePath()];
-            if (entry.isSymLink())
-                told = "-> " + entry.symLinkTarget();
-            else if (entry.isDir() || !file.open(QIODevice::ReadOnly))
+    // Every file and link under the folder: its bytes, or where it leads.
+    std::map<std::string, std::string> Contents() const {
+        std::map<std::string, std::string> contents;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir_.Path())) {
+            std::string& told = contents[entry.path()];
+            if (entry.is_symlink())
+                told = "-> " + fs::read_symlink(entry.path()).string();
+            else if (entry.is_directory())
                 told = "folder";
             else
-                told = QString("%1 bytes, %2")
-                           .arg(entry.size())
-                           .arg(QString::fromLatin1(
-                               QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
-                                   .toHex()));
+                told = "bytes: " + FileBytes(entry.path());
         }
         return contents;
     }
 
 private:
-    QTemporaryDir dir_;
+    TemporaryFolder dir_;
 };
 
 enum class Link { None, Symbolic, Hard };
 
 struct Invocation {
     const char* name;
-    QStringList arguments;  // FOLDER/ stands for the case's folder
+    Arguments arguments;  // FOLDER/ stands for the case's folder
     // A link made before the run: FOLDER/linkName to linkTarget, a symbolic link's as it is
     // written, a hard link's in FOLDER.
     Link link = Link::None;
@@ -82,32 +70,52 @@ struct Invocation {
     const char* dataHome = "";        // XDG_DATA_HOME: FOLDER/this, when given
 };
 
-QStringList InFolder(const QStringList& arguments, const Folder& folder) {
-    QStringList filled;
-    for (const QString& argument : arguments)
-        filled << QString(argument).replace("FOLDER/", folder.Root());
+Arguments InFolder(const Arguments& arguments, const Folder& folder) {
+    Arguments filled;
+    for (std::string argument : arguments) {
+        if (argument.starts_with("FOLDER/")) argument.replace(0, 7, folder.Root());
+        filled.push_back(argument);
+    }
     return filled;
 }
 
-CliRun RunIn(const Invocation& c, const Folder& folder) {
-    QProcess cli;
-    if (*c.standardOutput)
-        cli.setStandardOutputFile(folder.Path(c.standardOutput), QIODevice::Append);
-    if (*c.standardInput) cli.setStandardInputFile(folder.Path(c.standardInput));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (*c.dataHome) environment.insert("XDG_DATA_HOME", folder.Path(c.dataHome));
-    cli.setProcessEnvironment(environment);
-    cli.start(CliPath(), InFolder(c.arguments, folder));
-    if (!cli.waitForFinished(kWaitMs)) {
-        cli.kill();
-        cli.waitForFinished(kWaitMs);
-        ADD_FAILURE() << c.name << ": did not end within " << kWaitMs / 1000 << " s";
+// A descriptor of `path` for the child, closed with this.
+class OpenFile {
+public:
+    OpenFile(const std::string& path, int flags)
+        : fd_(::open(path.c_str(), flags | O_CLOEXEC, 0644)) {
+        EXPECT_GE(fd_, 0) << path;
     }
-    return {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1,
-            cli.readAllStandardOutput(), cli.readAllStandardError()};
+    ~OpenFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+CliRun RunIn(const Invocation& c, const Folder& folder) {
+    ChildSetup setup;
+    std::unique_ptr<OpenFile> output;
+    std::unique_ptr<OpenFile> input;
+    if (*c.standardOutput) {
+        output = std::make_unique<OpenFile>(folder.Path(c.standardOutput),
+                                            O_WRONLY | O_CREAT | O_APPEND);
+        setup.Output(output->fd());
+    }
+    if (*c.standardInput) {
+        input = std::make_unique<OpenFile>(folder.Path(c.standardInput), O_RDONLY);
+        setup.Input(input->fd());
+    }
+    if (*c.dataHome) setup.Environment({"XDG_DATA_HOME=" + folder.Path(c.dataHome)});
+    // A refused run ends at once.
+    return ChildProcess(InFolder(c.arguments, folder), setup).Finish(c.name);
 }
 
-const QString kPage = SamplePagePath("vasya.html");
+const std::string kPage = SamplePagePath("vasya.html");
 
 const Invocation kInvocations[] = {
     {"output_through_a_link_to_the_history",
@@ -194,12 +202,13 @@ const Invocation kInvocations[] = {
 
 void MakeLink(const Invocation& c, const Folder& folder) {
     if (c.link == Link::None) return;
-    const QString name = folder.Path(c.linkName);
-    QDir().mkpath(QFileInfo(name).path());
-    const QByteArray target =
-        (c.link == Link::Hard ? folder.Path(c.linkTarget) : QString(c.linkTarget)).toUtf8();
-    const QByteArray at = name.toUtf8();
-    ASSERT_EQ(c.link == Link::Hard ? link(target, at) : symlink(target, at), 0) << c.name;
+    const std::string at = folder.Path(c.linkName);
+    fs::create_directories(fs::path(at).parent_path());
+    const std::string target = c.link == Link::Hard ? folder.Path(c.linkTarget) : c.linkTarget;
+    ASSERT_EQ(c.link == Link::Hard ? link(target.c_str(), at.c_str())
+                                   : symlink(target.c_str(), at.c_str()),
+              0)
+        << c.name;
 }
 
 TEST(CliOverwriteTest, FileReachedByAnotherWayIsRefusedAndLeftAsItWas) {
@@ -207,15 +216,15 @@ TEST(CliOverwriteTest, FileReachedByAnotherWayIsRefusedAndLeftAsItWas) {
         SCOPED_TRACE(c.name);
         const Folder folder;
         MakeLink(c, folder);
-        ASSERT_TRUE(QFile::exists(folder.Path("h.sqlite3-wal")));
-        const QMap<QString, QString> before = folder.Contents();
+        ASSERT_TRUE(fs::exists(folder.Path("h.sqlite3-wal")));
+        const std::map<std::string, std::string> before = folder.Contents();
         const CliRun run = RunIn(c, folder);
-        EXPECT_EQ(run.exitCode, 2) << run.err.constData();
-        EXPECT_TRUE(run.err.startsWith("skorvik-cli: ")) << run.err.constData();
-        EXPECT_TRUE(run.err.contains(" would overwrite ")) << run.err.constData();
-        EXPECT_TRUE(run.err.endsWith("\nTry 'skorvik-cli --help' for more information.\n"));
-        EXPECT_EQ(run.err.count('\n'), 2) << run.err.constData();
-        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_TRUE(run.err.starts_with("skorvik-cli: ")) << run.err;
+        EXPECT_NE(run.err.find(" would overwrite "), std::string::npos) << run.err;
+        EXPECT_TRUE(run.err.ends_with("\nTry 'skorvik-cli --help' for more information.\n"));
+        EXPECT_EQ(Occurrences(run.err, "\n"), 2) << run.err;
+        EXPECT_TRUE(run.out.empty());
         EXPECT_EQ(folder.Contents(), before);
     }
 }
@@ -226,15 +235,13 @@ TEST(CliOverwriteTest, DevicesAndOtherFilesAreWritten) {
     const Folder folder;
     const CliRun device =
         RunIn({"device", {"--page", "/dev/null", "--output", "/dev/null"}}, folder);
-    EXPECT_EQ(device.exitCode, 3) << device.err.constData();
+    EXPECT_EQ(device.exitCode, 3) << device.err;
     const Invocation beside{"beside",   {"--history", "--db", "FOLDER/h.sqlite3", "--uid", "40961"},
                             Link::None, "",
                             "",         "records"};
     const CliRun run = RunIn(beside, folder);
-    EXPECT_EQ(run.exitCode, 0) << run.err.constData();
-    QFile records(folder.Path("records"));
-    ASSERT_TRUE(records.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(records.readAll().contains("Snow Leopard"));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(FileBytes(folder.Path("records")).find("Snow Leopard"), std::string::npos);
 }
 
 }  // namespace

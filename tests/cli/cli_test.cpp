@@ -6,55 +6,69 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QDeadlineTimer>
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
-#include <QTemporaryDir>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <thread>
 #include <utility>
 
 #include "csv.h"
+#include "json.h"
 #include "run_cli.h"
+#include "temporary_folder.h"
 
 namespace {
 
-QJsonObject JsonRecord(const QByteArray& line) {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(line, &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
-    return document.object();
+using std::chrono::milliseconds;
+
+Json JsonRecord(const std::string& line) {
+    const std::optional<Json> record = Json::Parse(line);
+    EXPECT_TRUE(record) << line;
+    return record.value_or(Json());
+}
+
+// The text of `bytes` up to its nth line end, from the one before it.
+std::string Line(const std::string& bytes, int n) {
+    size_t start = 0;
+    for (int i = 0; i < n && start != std::string::npos; ++i) {
+        start = bytes.find('\n', start);
+        if (start != std::string::npos) ++start;
+    }
+    if (start == std::string::npos) return {};
+    return bytes.substr(start, bytes.find('\n', start) - start);
+}
+
+bool Contains(const std::string& text, std::string_view part) {
+    return text.find(part) != std::string::npos;
 }
 
 TEST(CliTest, PrintsTheWindowsCaptionsForASavedPage) {
     const CliRun run = RunCli({"--page", SamplePagePath("vasya.html")});
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(QString::fromUtf8(run.out),
-              QStringLiteral("Вася Пупкин\nUID: 20517\nУровень: 14\nEXP: 35120\nПозиция: 187\n"
-                             "Страна: RU\nПобед: 96\nПоражений: 131\nПроцент побед: 42.3%\n"));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "Вася Пупкин\nUID: 20517\nУровень: 14\nEXP: 35120\nПозиция: 187\n"
+              "Страна: RU\nПобед: 96\nПоражений: 131\nПроцент побед: 42.3%\n");
 }
 
 // Whole records, keys included: a misspelt or missing key fails as surely as a wrong value.
 TEST(CliTest, JsonRecordOfAPageFromStandardInputCarriesTheServerError) {
     const CliRun run = RunCli({"--page", "-", "--json"}, SamplePage("snowleopard.html"));
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     // The keys stand in the window's order, the record's own ones last.
-    EXPECT_EQ(
-        QString::fromUtf8(run.out),
-        QStringLiteral(R"({"query":{"page":"-"},"name":"Snow Leopard","uid":"40961","level":"31",)"
+    EXPECT_EQ(run.out, R"({"query":{"page":"-"},"name":"Snow Leopard","uid":"40961","level":"31",)"
                        R"("experience":"251904","rank":"3","country":"UA","wins":"655",)"
                        R"("losses":"298","win_percentage":"68.7%",)"
                        R"("server_error":"PHP has encountered an Access Violation at 0x0040B2C1",)"
                        R"("status":null,"profile":true,"error":null})"
-                       "\n"));
+                       "\n");
 }
 
 TEST(CliTest, PageWithoutServerErrorHasNullAndNoCountryIsEmpty) {
-    const QString path = SamplePagePath("ghost42.html");
+    const std::string path = SamplePagePath("ghost42.html");
     const CliRun run = RunCli({"--page", path, "--json"});
     EXPECT_EQ(run.exitCode, 0);
-    const QJsonObject expected = {
-        {"query", QJsonObject{{"page", path}}},
+    const Json expected = {
+        {"query", {{"page", path}}},
         {"name", "Ghost~42"},
         {"uid", "31008"},
         {"level", "9"},
@@ -64,10 +78,10 @@ TEST(CliTest, PageWithoutServerErrorHasNullAndNoCountryIsEmpty) {
         {"wins", "38"},
         {"losses", "33"},
         {"win_percentage", "53.5%"},
-        {"server_error", QJsonValue::Null},
-        {"status", QJsonValue::Null},
+        {"server_error", nullptr},
+        {"status", nullptr},
         {"profile", true},
-        {"error", QJsonValue::Null},
+        {"error", nullptr},
     };
     EXPECT_EQ(JsonRecord(run.out), expected);
 }
@@ -78,8 +92,8 @@ TEST(CliTest, CsvQuotesCellsAndKeepsFormulasFromSpreadsheets) {
                                SamplePagePath("bigq.html"), "--page", SamplePagePath("sum.html"),
                                "--page", SamplePagePath("notfound.html")});
     EXPECT_EQ(run.exitCode, 3);
-    const QString dir = SamplePagePath(QString());
-    EXPECT_EQ(QString::fromUtf8(run.out),
+    const std::string dir = SamplePagePath("");
+    EXPECT_EQ(run.out,
               "query_kind,query,name,uid,level,experience,rank,country,wins,losses,"
               "win_percentage,server_error,status,profile,error\r\n"
               "page," +
@@ -96,22 +110,22 @@ TEST(CliTest, CsvQuotesCellsAndKeepsFormulasFromSpreadsheets) {
     const auto rows = ParseCsv(run.out);
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 5);
-    EXPECT_EQ((*rows)[2][2], QStringLiteral("Big \"Q\""));
+    EXPECT_EQ((*rows)[2][2], "Big \"Q\"");
 }
 
 TEST(CliTest, CsvDefusesEveryCellThatASpreadsheetWouldTakeForAFormula) {
     struct Case {
         const char* name;
-        QByteArray csvCell;
+        std::string csvCell;
     };
     const Case cases[] = {
         {"=1", "'=1"},   {"+1", "'+1"},       {"-1", "'-1"}, {"@A1", "'@A1"},
         {"\t1", "'\t1"}, {"\r1", "\"'\r1\""}, {"1=", "1="},  {"'x", "'x"},
     };
     for (const Case& c : cases) {
-        const CliRun run = RunCli({"--csv", "--page", QString::fromLatin1(c.name)});
-        const QByteArray row = run.out.split('\n').value(1);
-        EXPECT_TRUE(row.startsWith("page," + c.csvCell + ",")) << row.toStdString();
+        const CliRun run = RunCli({"--csv", "--page", c.name});
+        const std::string row = Line(run.out, 1);
+        EXPECT_TRUE(row.starts_with("page," + c.csvCell + ",")) << row;
     }
 }
 
@@ -127,29 +141,27 @@ TEST(CliTest, FailedQueryIsARecordWithItsMessage) {
     const CliRun json = RunCli(
         {"--json", "--page", "/nonexistent/page.html", "--page", SamplePagePath("vasya.html")});
     EXPECT_EQ(json.exitCode, 1);
-    const QList<QByteArray> lines = json.out.trimmed().split('\n');
-    ASSERT_EQ(lines.size(), 2);
-    const QJsonObject failed = JsonRecord(lines[0]);
-    EXPECT_EQ(failed.value("error").toString(),
-              QStringLiteral("Cannot read /nonexistent/page.html: No such file or directory."));
-    EXPECT_TRUE(failed.value("name").isNull());
-    EXPECT_TRUE(failed.value("server_error").isNull());
-    EXPECT_EQ(failed.value("profile"), QJsonValue(false));
-    EXPECT_EQ(JsonRecord(lines[1]).value("uid").toString(), QStringLiteral("20517"));
+    ASSERT_EQ(Occurrences(json.out, "\n"), 2);
+    const Json failed = JsonRecord(Line(json.out, 0));
+    EXPECT_EQ(failed["error"], "Cannot read /nonexistent/page.html: No such file or directory.");
+    EXPECT_TRUE(failed["name"].IsNull());
+    EXPECT_TRUE(failed["server_error"].IsNull());
+    EXPECT_EQ(failed["profile"], false);
+    EXPECT_EQ(JsonRecord(Line(json.out, 1))["uid"], "20517");
 }
 
 // Standard output of a run on a pseudo-terminal, standard error on a pipe.
-QByteArray OutputOnATerminal(const QStringList& arguments) {
+std::string OutputOnATerminal(const Arguments& arguments) {
     int terminal = -1;
     int slave = -1;
     EXPECT_EQ(openpty(&terminal, &slave, nullptr, nullptr, nullptr), 0);
-    QProcess cli;
-    cli.setStandardOutputFile(QString::fromLocal8Bit(ttyname(slave)));
-    cli.start(CliPath(), arguments);
-    EXPECT_TRUE(WaitWhileMoving(cli)) << "skorvik-cli stood still for 5 s";
+    {
+        ChildProcess cli(arguments, ChildSetup().Output(slave));
+        EXPECT_TRUE(cli.WaitWhileMoving()) << "skorvik-cli stood still for 5 s";
+    }
     close(slave);
     fcntl(terminal, F_SETFL, O_NONBLOCK);
-    QByteArray screen;
+    std::string screen;
     char buffer[4096];
     for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;)
         screen.append(buffer, got);
@@ -161,78 +173,61 @@ QByteArray OutputOnATerminal(const QStringList& arguments) {
 // terminal each control character of a text record shows as \xNN, and only the record's own
 // line ends are line ends. A pipe takes the bytes as they are.
 TEST(CliTest, TextRecordsOnATerminalShowControlCharactersAndOnAPipeKeepThem) {
-    const QStringList arguments = {"--page", CASES_DIR "/every-byte.html", "--page",
-                                   "no\x1b[2Jsuch"};
-    const QByteArray screen = OutputOnATerminal(arguments);
+    const Arguments arguments = {"--page", CASES_DIR "/every-byte.html", "--page", "no\x1b[2Jsuch"};
+    const std::string screen = OutputOnATerminal(arguments);
     // The terminal ends each line with CR LF.
-    const QByteArray lines = QByteArray(screen).replace("\r\n", "\n");
-    ASSERT_TRUE(lines.contains("\nUID: ")) << screen.toStdString();
+    std::string lines;
+    for (size_t i = 0; i < screen.size(); ++i) {
+        if (screen.compare(i, 2, "\r\n") != 0) lines += screen[i];
+    }
+    ASSERT_TRUE(Contains(lines, "\nUID: ")) << screen;
     for (const char c : lines) {
         const auto byte = static_cast<unsigned char>(c);
         EXPECT_TRUE(c == '\n' || (byte >= 0x20 && byte != 0x7F)) << int(byte);
     }
-    EXPECT_FALSE(lines.contains("\xC2\x98")) << "a C1 control";
+    EXPECT_FALSE(Contains(lines, "\xC2\x98")) << "a C1 control";
     for (const char* shown :
          {"\\x01\\x02", "\\x1B", "\\x7F", "\\x98", "Cannot read no\\x1B[2Jsuch"})
-        EXPECT_TRUE(lines.contains(shown)) << shown;
+        EXPECT_TRUE(Contains(lines, shown)) << shown;
 
     const CliRun piped = RunCli(arguments);
     EXPECT_EQ(piped.exitCode, 1);
     for (const char* kept : {"\x01\x02", "\x7F", "\xC2\x98", "Cannot read no\x1b[2Jsuch"})
-        EXPECT_TRUE(piped.out.contains(kept)) << kept;
-    EXPECT_FALSE(piped.out.contains("\\x01\\x02"));
-}
-
-// The network module is loaded by the first query only: without it a saved page is still read,
-// and a query says what is missing.
-TEST(CliTest, WithoutItsNetworkModuleOnlyAQueryFailsAndSaysWhy) {
-    QTemporaryDir folder;
-    const QString program = folder.filePath(QStringLiteral("skorvik-cli"));
-    ASSERT_TRUE(QFile::copy(CliPath(), program));
-    const auto run = [&](const QStringList& arguments) {
-        QProcess process;
-        process.start(program, arguments);
-        EXPECT_TRUE(process.waitForFinished(10'000));
-        return std::pair(process.exitCode(), process.readAllStandardError());
-    };
-    EXPECT_EQ(run({"--page", SamplePagePath("vasya.html")}), std::pair(0, QByteArray()));
-    const auto [status, err] = run({"--uid", "20517"});
-    EXPECT_EQ(status, 1);
-    EXPECT_TRUE(err.startsWith("skorvik-cli: uid 20517: Cannot load skorvik_cli_network.so: "))
-        << err.toStdString();
-    EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+        EXPECT_TRUE(Contains(piped.out, kept)) << kept;
+    EXPECT_FALSE(Contains(piped.out, "\\x01\\x02"));
 }
 
 // A page from a pipe that brings it in pieces, with pauses between, is read to its end: the
 // pieces split the page inside a line, inside a marker, and about the reader's first buffer.
 TEST(CliTest, PageFromStandardInputInPiecesIsReadToItsEnd) {
     // The player's rows last, after filler, so that a page cut short holds no player.
-    const QByteArray page =
-        QByteArray("<!-- filler -->\r\n").repeated(8000) + SamplePage("snowleopard.html");
-    const qsizetype marker = page.indexOf("UID:");
+    std::string page;
+    for (int i = 0; i < 8000; ++i) page += "<!-- filler -->\r\n";
+    page += SamplePage("snowleopard.html");
+    const size_t marker = page.find("UID:");
     ASSERT_GT(marker, 64 * 1024);
-    const QList<QList<QByteArray>> splits = {
-        {page.first(1), page.sliced(1)},
-        {page.first(marker + 2), page.sliced(marker + 2)},
-        {page.first(64 * 1024 - 1), page.sliced(64 * 1024 - 1, 2), page.sliced(64 * 1024 + 1)},
+    constexpr size_t kBuffer = 64 * 1024;
+    const std::vector<std::vector<std::string>> splits = {
+        {page.substr(0, 1), page.substr(1)},
+        {page.substr(0, marker + 2), page.substr(marker + 2)},
+        {page.substr(0, kBuffer - 1), page.substr(kBuffer - 1, 2), page.substr(kBuffer + 1)},
     };
     const CliRun whole = RunCli({"--page", "-", "--json"}, page);
     ASSERT_EQ(whole.exitCode, 0);
-    for (const QList<QByteArray>& pieces : splits) {
+    for (const std::vector<std::string>& pieces : splits) {
         SCOPED_TRACE(pieces.front().size());
         const CliRun run = RunCliInPieces({"--page", "-", "--json"}, pieces);
-        EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+        EXPECT_EQ(run.exitCode, 0) << run.out;
         EXPECT_EQ(run.out, whole.out);
     }
 }
 
 // Whether `pid` has a handler for `signal`, from the kernel's view of it.
 bool Catches(pid_t pid, int signal) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) return false;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("SigCgt:"))
-            return (line.sliced(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("SigCgt:"))
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
     }
     return false;
 }
@@ -241,19 +236,20 @@ bool Catches(pid_t pid, int signal) {
 // queries left.
 TEST(CliTest, CtrlCWhileAListIsTypedOnATerminalEndsWith130) {
     int terminal = -1;
-    const QByteArray cli = CliPath().toLocal8Bit();
+    const std::string cli = CliPath();
     const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
     ASSERT_GE(child, 0);
     if (child == 0) {
-        execl(cli.constData(), cli.constData(), "--names-from", "-", "--json",
-              static_cast<char*>(nullptr));
+        execl(cli.c_str(), cli.c_str(), "--names-from", "-", "--json", static_cast<char*>(nullptr));
         _exit(127);
     }
     const auto type = [terminal](const char* text) {
         EXPECT_EQ(write(terminal, text, strlen(text)), static_cast<ssize_t>(strlen(text)));
     };
     // The keys go in once the program listens for Ctrl+C, as a person types after it started.
-    for (QDeadlineTimer deadline(5'000); !Catches(child, SIGINT) && !deadline.hasExpired();)
+    using Clock = std::chrono::steady_clock;
+    for (const auto until = Clock::now() + milliseconds(5'000);
+         !Catches(child, SIGINT) && Clock::now() < until;)
         usleep(10'000);
     usleep(200'000);
     type("Glimmerfang\n");
@@ -264,26 +260,27 @@ TEST(CliTest, CtrlCWhileAListIsTypedOnATerminalEndsWith130) {
     int status = 0;
     pid_t ended = 0;
     // A bound far beyond an immediate end, not a speed: without it the run waits for ever.
-    for (QDeadlineTimer deadline(5'000); ended == 0 && !deadline.hasExpired(); usleep(10'000))
+    for (const auto until = Clock::now() + milliseconds(5'000); ended == 0 && Clock::now() < until;
+         usleep(10'000))
         ended = waitpid(child, &status, WNOHANG);
     if (ended == 0) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
     }
-    QByteArray screen;
+    std::string screen;
     char buffer[4096];
     for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;)
-        screen.append(buffer, got);
+        screen.append(buffer, static_cast<size_t>(got));
     close(terminal);
     ASSERT_EQ(ended, child) << "still running after Ctrl+C";
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 130);
-    EXPECT_FALSE(screen.contains("\"query\"")) << screen.toStdString();
+    EXPECT_FALSE(Contains(screen, "\"query\"")) << screen;
 }
 
 struct ExitCase {
     const char* name;
-    QStringList arguments;
+    Arguments arguments;
     int exitCode;
     const char* errContains;  // for a run that prints records: all of standard error
     const char* outContains = "";
@@ -331,16 +328,17 @@ class CliExitTest : public testing::TestWithParam<ExitCase> {};
 
 TEST_P(CliExitTest, ExitsWithItsStatus) {
     const ExitCase& c = GetParam();
-    QStringList arguments = c.arguments;
-    arguments.replaceInStrings(QStringLiteral("@PAGE@"), SamplePagePath("vasya.html"));
+    Arguments arguments = c.arguments;
+    for (std::string& argument : arguments)
+        if (argument == "@PAGE@") argument = SamplePagePath("vasya.html");
     const CliRun run = RunCli(arguments);
     EXPECT_EQ(run.exitCode, c.exitCode);
-    EXPECT_TRUE(run.err.contains(c.errContains)) << run.err.toStdString();
-    EXPECT_TRUE(run.out.contains(c.outContains)) << run.out.toStdString();
+    EXPECT_TRUE(Contains(run.err, c.errContains)) << run.err;
+    EXPECT_TRUE(Contains(run.out, c.outContains)) << run.out;
     // A usage error prints no record, and a record never goes to standard error: a failed
     // query is told there in one line of its own.
     if (c.exitCode == 2) {
-        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        EXPECT_TRUE(run.out.empty()) << run.out;
     } else {
         EXPECT_EQ(run.err, c.errContains);
     }
@@ -349,21 +347,22 @@ TEST_P(CliExitTest, ExitsWithItsStatus) {
 // A list that cannot be read is told as a failed query is, in every format; --quiet keeps it to
 // the exit status.
 TEST(CliTest, UnreadableListIsToldOnStandardErrorUnlessQuiet) {
-    for (const QStringList& format : {QStringList(), QStringList{"--json"}, QStringList{"--csv"}}) {
-        SCOPED_TRACE(format.join(u' ').toStdString());
-        const QStringList arguments =
-            QStringList{"--page", SamplePagePath("vasya.html"), "--names-from", "/nonexistent/a"} +
-            format;
+    for (const Arguments& format : std::vector<Arguments>{{}, {"--json"}, {"--csv"}}) {
+        SCOPED_TRACE(Joined(format));
+        Arguments arguments = {"--page", SamplePagePath("vasya.html"), "--names-from",
+                               "/nonexistent/a"};
+        arguments.insert(arguments.end(), format.begin(), format.end());
         const CliRun told = RunCli(arguments);
         EXPECT_EQ(told.exitCode, 2);
-        EXPECT_EQ(told.out, QByteArray());
+        EXPECT_EQ(told.out, "");
         EXPECT_EQ(told.err,
                   "skorvik-cli: names-from /nonexistent/a: Cannot read /nonexistent/a: "
                   "No such file or directory.\n");
-        const CliRun quiet = RunCli(arguments + QStringList{"--quiet"});
+        arguments.push_back("--quiet");
+        const CliRun quiet = RunCli(arguments);
         EXPECT_EQ(quiet.exitCode, 2);
-        EXPECT_EQ(quiet.out, QByteArray());
-        EXPECT_EQ(quiet.err, QByteArray());
+        EXPECT_EQ(quiet.out, "");
+        EXPECT_EQ(quiet.err, "");
     }
 }
 

@@ -58,7 +58,7 @@ TEST_P(WindowAgainstSampleSite, ShowsThePlayersStanding) {
     form.UserNameUIDEdit->setText(p.typed);
     const auto boxes = AnswerBoxes([&] { QTest::keyClick(form.UserNameUIDEdit, Qt::Key_Return); });
 
-    EXPECT_EQ(form.Memo1->Text(), SamplePage(QString::fromLatin1(p.page)));
+    EXPECT_EQ(form.Memo1->Text(), QByteArray::fromStdString(SamplePage(p.page)));
     QStringList shown;
     for (const TLabel* label : values) shown << label->Caption();
     QStringList fields;

@@ -18,9 +18,11 @@ using std::chrono::milliseconds;
 
 namespace step {
 ScriptStep readRequest() { return {ScriptStep::Kind::ReadRequest, {}, 0, {}}; }
-ScriptStep send(QByteArray bytes) { return {ScriptStep::Kind::Send, std::move(bytes), 0, {}}; }
-ScriptStep sendInPieces(QByteArray bytes, qsizetype pieceSize, milliseconds pause) {
-    return {ScriptStep::Kind::Send, std::move(bytes), pieceSize, pause};
+ScriptStep send(ScriptBytes bytes) {
+    return {ScriptStep::Kind::Send, std::move(bytes.bytes), 0, {}};
+}
+ScriptStep sendInPieces(ScriptBytes bytes, std::size_t pieceSize, milliseconds pause) {
+    return {ScriptStep::Kind::Send, std::move(bytes.bytes), pieceSize, pause};
 }
 ScriptStep sleep(milliseconds duration) { return {ScriptStep::Kind::Sleep, {}, 0, duration}; }
 ScriptStep close() { return {ScriptStep::Kind::Close, {}, 0, {}}; }
@@ -28,13 +30,13 @@ ScriptStep reset() { return {ScriptStep::Kind::Reset, {}, 0, {}}; }
 ScriptStep holdOpen() { return {ScriptStep::Kind::HoldOpen, {}, 0, {}}; }
 }  // namespace step
 
-Script OneAnswer(QByteArray answer) {
+Script OneAnswer(ScriptBytes answer) {
     return {step::readRequest(), step::send(std::move(answer)), step::close()};
 }
 
 namespace {
 
-constexpr qsizetype kMaxRequest = 64 * 1024;
+constexpr std::size_t kMaxRequest = 64 * 1024;
 constexpr milliseconds kDrainLimit{2000};
 
 enum class Wait { Ready, Stopped, TimedOut };
@@ -53,15 +55,15 @@ Wait waitFor(int fd, short events, int wake, Clock::time_point until) {
     }
 }
 
-bool endsRequest(const QByteArray& bytes) {
-    return bytes.contains("\r\n\r\n") || bytes.contains("\n\n");
+bool endsRequest(const std::string& bytes) {
+    return bytes.find("\r\n\r\n") != std::string::npos || bytes.find("\n\n") != std::string::npos;
 }
 
 }  // namespace
 
-class ScriptedServer::Connection {
+class ScriptedServerCore::Connection {
 public:
-    Connection(ScriptedServer& server, int fd) : server_(server), fd_(fd) {}
+    Connection(ScriptedServerCore& server, int fd) : server_(server), fd_(fd) {}
     ~Connection() {
         if (fd_ >= 0) ::close(fd_);
     }
@@ -97,13 +99,13 @@ public:
 
 private:
     bool readRequest() {
-        QByteArray request;
+        std::string request;
         char chunk[4096];
         while (!endsRequest(request) && request.size() < kMaxRequest &&
                waitFor(fd_, POLLIN, server_.wake_[0], server_.end_) == Wait::Ready) {
             const ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
             if (got <= 0) break;
-            request.append(chunk, got);
+            request.append(chunk, static_cast<std::size_t>(got));
         }
         const std::lock_guard lock(server_.mutex_);
         server_.requests_.push_back(request);
@@ -111,25 +113,22 @@ private:
     }
 
     bool send(const ScriptStep& step) {
-        const qsizetype piece =
-            step.pieceSize > 0 ? step.pieceSize : std::max<qsizetype>(step.bytes.size(), 1);
-        for (qsizetype at = 0; at < step.bytes.size(); at += piece) {
-            if (!sendAll(
-                    QByteArrayView(step.bytes).sliced(at, std::min(piece, step.bytes.size() - at))))
-                return false;
+        const std::size_t piece =
+            step.pieceSize > 0 ? step.pieceSize : std::max<std::size_t>(step.bytes.size(), 1);
+        for (std::size_t at = 0; at < step.bytes.size(); at += piece) {
+            if (!sendAll(std::string_view(step.bytes).substr(at, piece))) return false;
             if (step.pause.count() > 0 && !pause(step.pause)) return false;
         }
         return true;
     }
 
-    bool sendAll(QByteArrayView bytes) {
-        while (!bytes.isEmpty()) {
+    bool sendAll(std::string_view bytes) {
+        while (!bytes.empty()) {
             if (waitFor(fd_, POLLOUT, server_.wake_[0], server_.end_) != Wait::Ready) return false;
-            const ssize_t sent =
-                ::send(fd_, bytes.data(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL);
+            const ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
             if (sent < 0 && errno != EAGAIN && errno != EINTR) return false;
             if (sent > 0) {
-                bytes = bytes.sliced(sent);
+                bytes.remove_prefix(static_cast<std::size_t>(sent));
                 ServedBytes() += sent;
             }
         }
@@ -157,11 +156,11 @@ private:
         return false;
     }
 
-    ScriptedServer& server_;
+    ScriptedServerCore& server_;
     int fd_;
 };
 
-ScriptedServer::ScriptedServer(std::vector<Script> scripts)
+ScriptedServerCore::ScriptedServerCore(std::vector<Script> scripts)
     : scripts_(std::move(scripts)), end_(Clock::now() + kLifetime) {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
@@ -177,32 +176,32 @@ ScriptedServer::ScriptedServer(std::vector<Script> scripts)
     thread_ = std::thread([this] { serve(); });
 }
 
-ScriptedServer::~ScriptedServer() {
+ScriptedServerCore::~ScriptedServerCore() {
     const char stop = 's';
     [[maybe_unused]] const ssize_t written = ::write(wake_[1], &stop, 1);
     thread_.join();
     for (int fd : {listener_, wake_[0], wake_[1]}) ::close(fd);
 }
 
-QByteArray ScriptedServer::hostText() const { return "127.0.0.1:" + QByteArray::number(port_); }
+std::string ScriptedServerCore::hostText() const { return "127.0.0.1:" + std::to_string(port_); }
 
-QString ScriptedServer::url(const QString& path) const {
-    return "http://" + QString::fromLatin1(hostText()) + path;
+std::string ScriptedServerCore::url(std::string_view path) const {
+    return "http://" + hostText() + std::string(path);
 }
 
-std::vector<QByteArray> ScriptedServer::requests() const {
+std::vector<std::string> ScriptedServerCore::requests() const {
     const std::lock_guard lock(mutex_);
     return requests_;
 }
 
-int ScriptedServer::acceptNext() {
+int ScriptedServerCore::acceptNext() {
     if (waitFor(listener_, POLLIN, wake_[0], end_) != Wait::Ready) return -1;
     const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd >= 0) ++accepted_;
     return fd;
 }
 
-void ScriptedServer::serve() {
+void ScriptedServerCore::serve() {
     for (const Script& script : scripts_) {
         const int fd = acceptNext();
         if (fd < 0) return;
@@ -214,7 +213,7 @@ void ScriptedServer::serve() {
     for (int fd; (fd = acceptNext()) >= 0;) ::close(fd);
 }
 
-quint16 closedLoopbackPort() {
+std::uint16_t closedLoopbackPort() {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;

@@ -125,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, HttpsClose, testing::ValuesIn(kClosing),
 // library sends its connections to the TLS site's plain server, which redirects to https. The
 // program trusts the system's store alone, which does not know the test's authority: the
 // certificate's refusal shows that the module was loaded and the handshake ran, where a
-// program without its module says that it cannot speak https.
+// program without its module says that it cannot speak https. The loader's log of the run
+// names every library it loaded, OpenSSL's among them, and none is Qt's.
 TEST(InstalledHttps, TheInstalledProgramFollowsARedirectToHttps) {
     QTemporaryDir prefix;
     ASSERT_TRUE(prefix.isValid());
@@ -141,16 +142,25 @@ TEST(InstalledHttps, TheInstalledProgramFollowsARedirectToHttps) {
          it.hasNext();) {
         modules += QDir(prefix.path()).relativeFilePath(it.next());
     }
-    ASSERT_EQ(modules.size(), 1) << modules.join(u' ').toStdString();
-    EXPECT_FALSE(modules.front().startsWith(QStringLiteral("bin/")));
+    ASSERT_FALSE(modules.isEmpty());
+    for (const QString& module : modules)
+        EXPECT_FALSE(module.startsWith(QStringLiteral("bin/"))) << module.toStdString();
 
-    QProcess cli;
-    cli.setProcessEnvironment(RoutedEnvironment({TLS_PLAIN_PORT}));
-    cli.start(program, {"--name", "Glimmerfang", "--json"});
-    ASSERT_TRUE(cli.waitForFinished(60'000));
-    const QByteArray err = cli.readAllStandardError();
-    const QJsonObject record = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
-    EXPECT_EQ(cli.exitCode(), 1) << err.toStdString();
+    std::vector<std::string> environment = RoutedEnvironment({TLS_PLAIN_PORT});
+    environment.push_back("LD_DEBUG=libs");
+    environment.push_back("LD_DEBUG_OUTPUT=" + prefix.filePath("loader").toStdString());
+    ChildProcess cli({"--name", "Glimmerfang", "--json"},
+                     ChildSetup().Program(program.toStdString()).Environment(environment));
+    ASSERT_TRUE(cli.WaitFor(std::chrono::seconds(60)));
+    QFile loaded(prefix.filePath(QStringLiteral("loader.%1").arg(cli.Pid())));
+    ASSERT_TRUE(loaded.open(QIODevice::ReadOnly));
+    const QByteArray libraries = loaded.readAll();
+    EXPECT_TRUE(libraries.contains("libssl.so")) << libraries.toStdString();
+    EXPECT_FALSE(libraries.contains("libQt")) << libraries.toStdString();
+    const std::string err = cli.Err();
+    const QJsonObject record =
+        QJsonDocument::fromJson(QByteArray::fromStdString(cli.Out())).object();
+    EXPECT_EQ(cli.ExitCode(), 1) << err;
     // The command line ends its errors with a full stop.
     EXPECT_EQ(record.value("error").toString().toStdString(),
               told::Refused(told::kUnknownAuthority) + ".");
