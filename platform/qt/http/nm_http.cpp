@@ -2,31 +2,25 @@
 
 #include <QScopeGuard>
 
-#include "platform/qt/http/http_exchange.h"
+#include "platform/qt/http/notifier_exchange.h"
 
-TNMHTTP::TNMHTTP(QObject* owner) : QObject(owner) {}
+TNMHTTP::TNMHTTP(QObject* owner)
+    : QObject(owner), exchange_(std::make_unique<NotifierExchange>()) {}
 
 TNMHTTP::~TNMHTTP() = default;
 
 void TNMHTTP::Get(const std::string& url) {
-    fetch_.start(url, {TimeOut, MaxBodySize});
-    const auto idle = qScopeGuard([this] {
-        running_ = nullptr;
-        fetch_.idle();
-    });
-    HttpExchange exchange(fetch_);
-    running_ = &exchange;
-    HttpExchange::Result result = exchange.run();
+    exchange_->Begin(url, {TimeOut, MaxBodySize});
+    const auto idle = qScopeGuard([this] { exchange_->Idle(); });
+    HttpExchange::Result result = exchange_->Wait();
     if (result.kept) keepAnswer(std::move(*result.kept));
     if (result.failure) std::rethrow_exception(result.failure);
     fire(result.success);
 }
 
-void TNMHTTP::Abort() {
-    if (running_) running_->abort();
-}
+void TNMHTTP::Abort() { exchange_->Stop(); }
 
-bool TNMHTTP::Busy() const noexcept { return fetch_.busy(); }
+bool TNMHTTP::Busy() const noexcept { return exchange_->Busy(); }
 
 void TNMHTTP::keepAnswer(HttpFetch::Answer answer) {
     header_ = std::move(answer.header);
