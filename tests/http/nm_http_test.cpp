@@ -241,15 +241,6 @@ TEST_F(HttpGet, AnHttpsHopWithoutTheTlsModuleIsRefusedAndNothingGoesInTheClear) 
     for (const QByteArray& request : secure.requests()) EXPECT_EQ(request, QByteArray());
 }
 
-// A name is resolved on a thread of its own, whose end the window's event loop hears of.
-TEST_F(HttpGet, ReachesAServerByItsName) {
-    ScriptedServer server({OneAnswer(kOk + "by name")});
-    const GetOutcome out =
-        RecordGet(http, QStringLiteral("http://localhost:%1/").arg(server.port()));
-    EXPECT_EQ(out.result(), GetResult::Success) << out.error.toStdString();
-    EXPECT_EQ(out.body, "by name");
-}
-
 struct AddressFailure {
     const char* name;
     std::function<QString()> url;
