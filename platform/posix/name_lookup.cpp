@@ -115,7 +115,7 @@ NameLookup::NameLookup(const std::string& host, const Resolver& resolve)
         return;
     }
     try {
-        std::thread([shared = shared_, resolve, name = std::move(name)] {
+        std::thread lookup([shared = shared_, resolve, name = std::move(name)] {
             std::vector<SocketAddress> found;
             try {
                 found = resolve(name);
@@ -123,7 +123,8 @@ NameLookup::NameLookup(const std::string& host, const Resolver& resolve)
                 // A resolver that fails has found nothing.
             }
             shared->Answer(std::move(found));
-        }).detach();
+        });
+        lookup.detach();
     } catch (const std::system_error& error) {
         ::close(wakeFd_);
         ThrowSystemError(error.code().value());
