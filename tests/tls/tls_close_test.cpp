@@ -21,6 +21,7 @@
 #include "run_cli.h"
 #include "support/http_fetch.h"
 #include "support/scripted_server.h"
+#include "tls/refusal_texts.h"
 #include "tls/trust_test_authority.h"
 
 namespace {
@@ -150,11 +151,9 @@ TEST(InstalledHttps, TheInstalledProgramFollowsARedirectToHttps) {
     const QByteArray err = cli.readAllStandardError();
     const QJsonObject record = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
     EXPECT_EQ(cli.exitCode(), 1) << err.toStdString();
-    const QString error = record.value("error").toString();
-    EXPECT_TRUE(error.startsWith(QStringLiteral("The ladder site's certificate was refused: ")))
-        << error.toStdString();
-    EXPECT_TRUE(error.contains(QStringLiteral("issuer certificate"), Qt::CaseInsensitive))
-        << error.toStdString();
+    // The command line ends its errors with a full stop.
+    EXPECT_EQ(record.value("error").toString().toStdString(),
+              told::Refused(told::kUnknownAuthority) + ".");
 }
 
 #endif

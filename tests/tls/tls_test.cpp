@@ -20,8 +20,11 @@
 #include "platform/qt/label.h"
 #include "support/http_fetch.h"
 #include "support/modal_boxes.h"
+#include "support/scripted_server.h"
 #include "support/window_watch.h"
 #include "test_ladder_host.h"
+#include "tls/hello_server.h"
+#include "tls/refusal_texts.h"
 #include "tls/trust_test_authority.h"
 
 namespace {
@@ -124,24 +127,23 @@ struct RefusedCase {
     const char* name;
     const char* path;
     bool trust;
-    const char* message;  // how the error begins
-    const char* reason;   // and what it names
-    int logged = 1;       // lines nginx logs: the redirect, and a TLS hello a plain server read
+    std::string error;
+    int logged = 1;  // lines nginx logs: the redirect, and a TLS hello a plain server read
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 const RefusedCase kRefused[] = {
     {"the_system_store_alone_does_not_know_the_test_authority", "/index.php?username=Glimmerfang",
-     false, "The ladder site's certificate was refused: ", "issuer certificate"},
+     false, told::Refused(told::kUnknownAuthority)},
     {"certificate_from_an_untrusted_authority_sent_along", "/stranger", true,
-     "The ladder site's certificate was refused: ", "self-signed, and untrusted"},
-    {"certificate_for_another_host_name", "/wrong-name", true,
-     "The ladder site's certificate was refused: ", "host name did not match"},
-    {"certificate_past_its_end_date", "/expired", true,
-     "The ladder site's certificate was refused: ", "certificate has expired"},
-    {"https_port_that_speaks_plain_http", "/not-tls", true,
-     "The secure connection to the ladder site failed: ", "wrong version number", 2},
+     told::Refused(told::kUntrustedAuthoritySent)},
+    {"certificate_for_another_host_name", "/wrong-name", true, told::Refused(told::kAnotherHost)},
+    {"certificate_for_another_host_name_from_an_unknown_authority", "/wrong-name", false,
+     told::Refused(told::kAnotherHostFromUnknownAuthority)},
+    {"certificate_past_its_end_date", "/expired", true, told::Refused(told::kExpired)},
+    {"https_port_that_speaks_plain_http", "/not-tls", true, told::Failed(told::kPlainHttpServer),
+     2},
 };
 
 class HttpsRefused : public testing::TestWithParam<RefusedCase> {};
@@ -154,9 +156,7 @@ TEST_P(HttpsRefused, EndsInAnErrorWithoutFallingBackToPlainHttp) {
     if (c.trust) trust.emplace();
     const qsizetype before = AccessLog().size();
     const GetOutcome out = Fetch(QString::fromLatin1(c.path));
-    EXPECT_TRUE(out.error.startsWith(QString::fromLatin1(c.message))) << out.error.toStdString();
-    EXPECT_TRUE(out.error.contains(QString::fromLatin1(c.reason), Qt::CaseInsensitive))
-        << out.error.toStdString();
+    EXPECT_EQ(out.error.toStdString(), c.error);
     EXPECT_EQ(out.successes, 0);
     const QStringList requests = NewRequests(before, c.logged);
     ASSERT_EQ(requests.size(), c.logged) << requests.join(u'|').toStdString();
@@ -167,6 +167,37 @@ TEST_P(HttpsRefused, EndsInAnErrorWithoutFallingBackToPlainHttp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Certificates, HttpsRefused, testing::ValuesIn(kRefused),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct BrokenCase {
+    const char* name;
+    std::string answer;  // what the server sends in place of its hello, then closes
+    std::string error;
+};
+
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
+
+const BrokenCase kBroken[] = {
+    {"close_in_the_middle_of_the_handshake", "", told::Failed("it was closed")},
+    {"garbage_instead_of_a_record", told::kGarbageRecord, told::Failed(told::kGarbage)},
+};
+
+class HttpsBroken : public testing::TestWithParam<BrokenCase> {};
+
+// A server that breaks the handshake off ends the exchange with what broke it.
+TEST_P(HttpsBroken, EndsTheExchangeWithWhatBroke) {
+    const TrustTestAuthority trust;
+    const HelloServer tls(GetParam().answer);
+    const ScriptedServer plain({OneAnswer("HTTP/1.0 302 Found\r\nLocation: https://localhost:" +
+                                          QByteArray::number(tls.port()) + "/page\r\n\r\n")});
+    TNMHTTP http;
+    http.TimeOut = 10'000;
+    const GetOutcome out = RecordGet(http, plain.url(QStringLiteral("/")));
+    EXPECT_EQ(out.error.toStdString(), GetParam().error);
+    EXPECT_EQ(out.successes, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Handshakes, HttpsBroken, testing::ValuesIn(kBroken),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The window queries its plain ladder address and shows the fields of the https page.
