@@ -106,8 +106,12 @@ public:
         });
     }
     ~Server() {
-        thread_.join();
+        Finish();
         ::close(listener_);
+    }
+    // Once the script is done, what it recorded may be read.
+    void Finish() {
+        if (thread_.joinable()) thread_.join();
     }
     int Port() const { return port_; }
 
@@ -168,12 +172,13 @@ class AnswerEnd : public testing::TestWithParam<EndCase> {};
 TEST_P(AnswerEnd, IsTheServersCloseOrItsReset) {
     const EndCase& c = GetParam();
     std::string request;
-    const Server server([&](int client) {
+    Server server([&](int client) {
         request = ReadUntil(client, "\r\n\r\n");
         c.after(client);
     });
     PollExchange exchange(nullptr);
     const auto result = exchange.Run("http://127.0.0.1:" + std::to_string(server.Port()) + "/p");
+    server.Finish();
     EXPECT_EQ(Failure(result), c.failure);
     EXPECT_EQ(Body(result), c.body);
     EXPECT_TRUE(request.starts_with("GET /p HTTP/1.0\r\n")) << request;
@@ -184,12 +189,13 @@ INSTANTIATE_TEST_SUITE_P(Connection, AnswerEnd, testing::ValuesIn(kEnds),
 
 // 127.0.0.2 is loopback too, but nothing listens there on the server's port.
 TEST(PosixConnection, TriesTheNextAddressAfterARefusal) {
-    const Server server([](int client) {
+    Server server([](int client) {
         ReadUntil(client, "\r\n\r\n");
         SendAll(client, "HTTP/1.0 200 OK\r\n\r\nreached");
     });
     PollExchange exchange(nullptr, Finds({"127.0.0.2", "127.0.0.1"}));
     const auto result = exchange.Run("http://ladder.test:" + std::to_string(server.Port()) + "/");
+    server.Finish();
     EXPECT_EQ(Failure(result), "");
     EXPECT_EQ(Body(result), "reached");
 }
@@ -199,7 +205,7 @@ TEST(PosixConnection, TriesTheNextAddressAfterARefusal) {
 TEST(PosixConnection, ResumesAShortSend) {
     const std::string path = "/" + std::string(8 << 20, 'p');
     std::string request;
-    const Server server(
+    Server server(
         [&](int client) {
             request = ReadUntil(client, "\r\n\r\n");
             SendAll(client, "HTTP/1.0 200 OK\r\n\r\nall of it");
@@ -207,6 +213,7 @@ TEST(PosixConnection, ResumesAShortSend) {
         4096);
     PollExchange exchange(nullptr);
     const auto result = exchange.Run("http://127.0.0.1:" + std::to_string(server.Port()) + path);
+    server.Finish();
     EXPECT_EQ(Failure(result), "");
     EXPECT_EQ(Body(result), "all of it");
     EXPECT_TRUE(request.starts_with("GET " + path + " HTTP/1.0\r\n"));
@@ -274,7 +281,7 @@ TEST_P(Tls, RecordsPassTheSessionAndTheCertificateDecides) {
     const TlsCase& c = GetParam();
     std::size_t hello = 0;
     std::string request;
-    const Server server(
+    Server server(
         [&](int client) {
             if (!c.handshake) return (void)ReadUntil(client, "never");
             hello = ReadUntil(client, "never", kHelloSize).size();
@@ -285,6 +292,7 @@ TEST_P(Tls, RecordsPassTheSessionAndTheCertificateDecides) {
         4096);
     PollExchange exchange(c.openTls);
     const auto result = exchange.Run("https://127.0.0.1:" + std::to_string(server.Port()) + "/");
+    server.Finish();
     EXPECT_EQ(Failure(result), c.failure);
     EXPECT_EQ(Body(result), c.body);
     EXPECT_EQ(hello, c.handshake ? kHelloSize : 0);
