@@ -4,6 +4,8 @@
 #include <QScopedValueRollback>
 #include <QSocketNotifier>
 
+#include "platform/posix/tls_module.h"
+
 namespace {
 
 // A notifier for `descriptor` when it is wanted, none otherwise; `input` runs in its slot.
@@ -18,8 +20,7 @@ std::unique_ptr<QSocketNotifier> Notifier(int descriptor, bool wanted, QSocketNo
 
 }  // namespace
 
-NotifierExchange::NotifierExchange()
-    : PosixExchange([](const std::string&) { return std::unique_ptr<TlsSession>(); }) {
+NotifierExchange::NotifierExchange() : PosixExchange(OpenTlsSession) {
     deadline_.setSingleShot(true);
     deadline_.setTimerType(Qt::PreciseTimer);  // "nothing for 30 seconds" must not come early
     QObject::connect(&deadline_, &QTimer::timeout, &deadline_, [this] {
