@@ -139,5 +139,7 @@ void PosixConnection::Take(std::string_view bytes) {
             fetch_.tlsRefused(problems);
     }
     if (!progress.plaintext.empty()) fetch_.received(progress.plaintext);
-    if (progress.closed) fetch_.peerClosed();
+    // The answer may have ended its hop with these bytes and the next hop begun: the close that
+    // came with them is this connection's, not the next one's.
+    if (progress.closed && fetch_.phase() != HttpFetch::Phase::Lookup) fetch_.peerClosed();
 }

@@ -9,20 +9,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslKey>
-#include <QSslServer>
-#include <QSslSocket>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include "platform/qt/http/nm_http.h"
 #include "run_cli.h"
 #include "support/http_fetch.h"
 #include "support/scripted_server.h"
+#include "tls/closing_tls_server.h"
 #include "tls/refusal_texts.h"
-#include "tls/trust_test_authority.h"
+#include "tls/trust_by_cert_file.h"
 
 namespace {
 
@@ -30,54 +25,6 @@ QByteArray FileBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-// An https server on this thread with the test's certificate for localhost. To each request it
-// sends `answer` in `pieces` (the last piece with the close right behind it, 100 ms between
-// two) and then closes: the TLS close, then the TCP one. No Content-Length tells the end.
-class ClosingTlsServer {
-public:
-    ClosingTlsServer(QByteArray answer, int pieces) : answer_(std::move(answer)), pieces_(pieces) {
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.setLocalCertificate(
-            QSslCertificate(FileBytes(QStringLiteral(TLS_RUN "/localhost.pem"))));
-        configuration.setPrivateKey(
-            QSslKey(FileBytes(QStringLiteral(TLS_RUN "/localhost.key")), QSsl::Rsa));
-        server_.setSslConfiguration(configuration);
-        QObject::connect(&server_, &QTcpServer::pendingConnectionAvailable, [this] {
-            while (auto* socket = qobject_cast<QSslSocket*>(server_.nextPendingConnection()))
-                serve(socket);
-        });
-        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost));
-    }
-
-    quint16 port() const { return server_.serverPort(); }
-
-private:
-    void serve(QSslSocket* socket) {
-        auto* request = new QByteArray;
-        QObject::connect(socket, &QObject::destroyed, [request] { delete request; });
-        QObject::connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
-        QObject::connect(socket, &QSslSocket::readyRead, socket, [this, socket, request] {
-            const bool whole = request->contains("\r\n\r\n");
-            *request += socket->readAll();
-            if (!whole && request->contains("\r\n\r\n")) send(socket, 0);
-        });
-    }
-
-    void send(QSslSocket* socket, int piece) {
-        const qsizetype size = answer_.size() / pieces_ + 1;
-        socket->write(answer_.mid(piece * size, size));
-        if (piece + 1 < pieces_) {
-            QTimer::singleShot(100, socket, [this, socket, piece] { send(socket, piece + 1); });
-            return;
-        }
-        socket->disconnectFromHost();
-    }
-
-    QSslServer server_;
-    QByteArray answer_;
-    int pieces_;
-};
 
 struct ClosingCase {
     const char* name;
@@ -101,8 +48,9 @@ TEST_P(HttpsClose, ClosingTheConnectionEndsThePage) {
     while (body.size() < GetParam().bodySize)
         body += "<!-- padding of a page a script made -->\r\n";
     body += "</html><!-- the last line -->";
-    const ClosingTlsServer tls("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n" + body,
-                               GetParam().pieces);
+    const ClosingTlsServer tls(
+        ("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n" + body).toStdString(),
+        GetParam().pieces);
     const ScriptedServer plain({OneAnswer("HTTP/1.0 302 Found\r\nLocation: https://localhost:" +
                                           QByteArray::number(tls.port()) + "/page\r\n\r\n")});
     TNMHTTP http;

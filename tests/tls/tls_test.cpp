@@ -7,8 +7,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QTest>
 #include <vector>
 
@@ -25,7 +23,7 @@
 #include "test_ladder_host.h"
 #include "tls/hello_server.h"
 #include "tls/refusal_texts.h"
-#include "tls/trust_test_authority.h"
+#include "tls/trust_by_cert_file.h"
 
 namespace {
 

@@ -2,25 +2,25 @@
 
 #include <QScopeGuard>
 
-#include "platform/qt/http/http_exchange.h"
+#include "platform/qt/http/notifier_exchange.h"
 
-TNMHTTP::TNMHTTP(QObject* owner) : QObject(owner), exchange_(std::make_unique<QtExchange>()) {}
+TNMHTTP::TNMHTTP(QObject* owner)
+    : QObject(owner), exchange_(std::make_unique<NotifierExchange>()) {}
 
 TNMHTTP::~TNMHTTP() = default;
 
 void TNMHTTP::Get(const std::string& url) {
-    exchange_->begin(url, {TimeOut, MaxBodySize});
-    const auto idle = qScopeGuard([this] { exchange_->idle(); });
-    HttpExchange::Result result = exchange_->run();
+    exchange_->Begin(url, {TimeOut, MaxBodySize});
+    const auto idle = qScopeGuard([this] { exchange_->Idle(); });
+    HttpExchange::Result result = exchange_->Wait();
     if (result.kept) keepAnswer(std::move(*result.kept));
     if (result.failure) std::rethrow_exception(result.failure);
     fire(result.success);
 }
 
-// Idle or during the result event, the fetch ignores it.
-void TNMHTTP::Abort() { exchange_->abort(); }
+void TNMHTTP::Abort() { exchange_->Stop(); }
 
-bool TNMHTTP::Busy() const noexcept { return exchange_->busy(); }
+bool TNMHTTP::Busy() const noexcept { return exchange_->Busy(); }
 
 void TNMHTTP::keepAnswer(HttpFetch::Answer answer) {
     header_ = std::move(answer.header);
