@@ -65,6 +65,18 @@ public:
     bool Busy() const noexcept { return fetch_.busy(); }
 
 private:
+    void Perform(HttpFetch::LookUp& step);
+    void Perform(HttpFetch::Connect& step);
+    void Perform(HttpFetch::Watch& step);
+    void Perform(HttpFetch::Send& step);
+    void Perform(HttpFetch::StartTls& step);
+    void Perform(HttpFetch::Close& step);
+    void Perform(HttpFetch::RestartDeadline& step);
+    void Perform(HttpFetch::Keep& step);
+    void Perform(HttpFetch::Finished& step);
+    void Perform(HttpFetch::Failed& step);
+    void End();
+
     ExchangeSteps& steps_;
     HttpFetch fetch_;
     bool over_ = true;

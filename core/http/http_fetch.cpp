@@ -8,8 +8,6 @@
 
 namespace {
 
-using Kind = HttpFetch::Action::Kind;
-
 // As many significant digits as a time limit needs, the same in every locale.
 std::string seconds(int ms) {
     const double value = ms / 1000.0;
@@ -37,8 +35,6 @@ constexpr char kSecureFailed[] = "The secure connection to the ladder site faile
 bool isRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
-
-HttpFetch::Action action(Kind kind) { return HttpFetch::Action{.kind = kind}; }
 
 }  // namespace
 
@@ -89,7 +85,7 @@ void HttpFetch::startHop() {
     lastConnectError_ = 0;
     phase_ = Phase::Lookup;
     restartDeadline();
-    push({.kind = Kind::LookUp, .host = target_.hostName});
+    push(LookUp{target_.hostName});
 }
 
 void HttpFetch::lookedUp(std::size_t addressCount) {
@@ -107,10 +103,10 @@ void HttpFetch::lookedUp(std::size_t addressCount) {
 void HttpFetch::connectNext() {
     phase_ = Phase::Connect;
     if (nextAddress_ < addressCount_) {
-        push({.kind = Kind::Connect, .address = nextAddress_++, .port = target_.port});
+        push(Connect{nextAddress_++, target_.port});
         return;
     }
-    push(action(Kind::Close));
+    push(Close{});
     if (connectionFailed_) throw ESockError("Connection Failed");
     throw ESockError(socketErrorMessage(lastConnectError_));
 }
@@ -128,19 +124,19 @@ void HttpFetch::connectResult(int error) {
 void HttpFetch::connected() {
     if (target_.secure) {
         phase_ = Phase::Handshake;
-        push({.kind = Kind::StartTls, .host = target_.hostName});
+        push(StartTls{target_.hostName});
         restartDeadline();
         return;
     }
     phase_ = Phase::Send;
-    push({.kind = Kind::Watch, .read = true, .write = true});
+    push(Watch{.read = true, .write = true});
     restartDeadline();
     sendMore();
 }
 
 void HttpFetch::sendMore() {
     sending_ = true;
-    push({.kind = Kind::Send, .bytes = std::string_view(request_).substr(sent_)});
+    push(Send{std::string_view(request_).substr(sent_)});
 }
 
 void HttpFetch::sent(std::size_t bytes) {
@@ -150,7 +146,7 @@ void HttpFetch::sent(std::size_t bytes) {
         sent_ += std::min(bytes, request_.size() - sent_);
         if (bytes > 0) restartDeadline();
         if (sent_ < request_.size()) return;
-        if (!target_.secure) push({.kind = Kind::Watch, .read = true, .write = false});
+        if (!target_.secure) push(Watch{.read = true, .write = false});
         phase_ = Phase::Receive;
     });
 }
@@ -193,12 +189,12 @@ void HttpFetch::endHop() {
             if (hop_ == kMaxRedirects) throw ESockError("Too many redirects");
             target_ = target_.resolve(location);
             ++hop_;
-            push(action(Kind::Close));
+            push(Close{});
             return startHop();
         }
     }
     phase_ = Phase::Done;
-    push({.kind = Kind::Finished, .success = status < 299});
+    push(Finished{status < 299});
 }
 
 void HttpFetch::socketError(int error) {
@@ -263,17 +259,16 @@ void HttpFetch::fail(std::exception_ptr failure) {
     if (phase_ == Phase::Done) return;
     if (reader_ && reader_->inBody() && !kept_) keepAnswer();
     phase_ = Phase::Done;
-    push({.kind = Kind::Failed, .failure = std::move(failure)});
+    push(Failed{std::move(failure)});
 }
 
 // The body moves into the answer it is handed out with: it is never copied.
 void HttpFetch::keepAnswer() {
-    push({.kind = Kind::Keep,
-          .answer = {reader_->status(), reader_->header(),
-                     std::make_shared<const std::string>(reader_->takeBody())}});
+    push(Keep{{reader_->status(), reader_->header(),
+               std::make_shared<const std::string>(reader_->takeBody())}});
     kept_ = true;
 }
 
 void HttpFetch::restartDeadline() {
-    if (limits_.timeOutMs > 0) push({.kind = Kind::RestartDeadline, .ms = limits_.timeOutMs});
+    if (limits_.timeOutMs > 0) push(RestartDeadline{limits_.timeOutMs});
 }

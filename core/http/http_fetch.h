@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "core/http/http_url.h"
@@ -15,8 +16,8 @@
 
 // One GET with its redirects, as a state machine that owns no socket, no timer and no thread:
 // the platform's driver tells it what happened (inputs) and carries out what it asks for
-// (actions, taken with next() after every input until none is left). The same machine runs
-// under Qt's notifiers on Linux and under Winsock's window messages on Windows.
+// (actions, taken with next() after every input until none is left, by HttpExchange, the one
+// loop every driver shares). The same machine runs under every system's wait.
 //
 // Each hop is one request over one new connection: resolve, connect to the addresses in turn,
 // send, read until the server closes or the announced length has come. An https hop hands the
@@ -45,34 +46,51 @@ public:
         std::shared_ptr<const std::string> body{};
     };
 
-    struct Action {
-        enum class Kind {
-            LookUp,           // resolve `host`, then lookedUp() with the number of addresses
-            Connect,          // drop any connection, connect to found address `address` on
-                              // `port`; then connectResult()
-            Watch,            // whether the connection's readability (`read`) and writability
-                              // (`write`) matter from now on
-            Send,             // send as much of `bytes` as the connection takes now, then sent();
-                              // the view holds until the next input
-            StartTls,         // hand the connection to TLS, the certificate to name `host`
-            Close,            // drop the connection, TLS and lookup of the hop that ended
-            RestartDeadline,  // the time limit starts again: `ms` from now, deadlinePassed()
-            Keep,             // `answer` is what Body, Header and Status hold from now on
-            Finished,         // the final answer came; `success` for a status below 299
-            Failed,           // the fetch ended with `failure`, for the waiting Get to raise
-        };
-        Kind kind = Kind::Close;
-        std::string host{};
+    // What the fetch asks of its driver, one struct per kind with only its own fields.
+    // Resolve `host`, then lookedUp() with the number of addresses.
+    struct LookUp {
+        std::string host;
+    };
+    // Drop any connection, connect to found address `address` on `port`; then
+    // connectResult().
+    struct Connect {
         std::size_t address = 0;
         std::uint16_t port = 0;
-        std::string_view bytes{};
+    };
+    // Whether the connection's readability and writability matter from now on.
+    struct Watch {
         bool read = false;
         bool write = false;
-        int ms = 0;
-        Answer answer{};
-        bool success = false;
-        std::exception_ptr failure{};
     };
+    // As much of `bytes` as the connection takes now, then sent(); the view holds until the
+    // next input.
+    struct Send {
+        std::string_view bytes;
+    };
+    // Hand the connection to TLS, the certificate to name `host`.
+    struct StartTls {
+        std::string host;
+    };
+    // Drop the connection, TLS and lookup of the hop that ended.
+    struct Close {};
+    // The time limit starts again: `ms` from now, deadlinePassed().
+    struct RestartDeadline {
+        int ms = 0;
+    };
+    // `answer` is what Body, Header and Status hold from now on.
+    struct Keep {
+        Answer answer;
+    };
+    // The final answer came; `success` for a status below 299.
+    struct Finished {
+        bool success = false;
+    };
+    // The fetch ended with `failure`, for the waiting Get to raise.
+    struct Failed {
+        std::exception_ptr failure;
+    };
+    using Action = std::variant<LookUp, Connect, Watch, Send, StartTls, Close, RestartDeadline,
+                                Keep, Finished, Failed>;
 
     // Starts a GET of `url`. Throws ESockError "Already connected" while a fetch has not been
     // let go with idle(), and ESockError for an address that cannot be fetched.

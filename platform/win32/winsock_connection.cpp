@@ -9,8 +9,6 @@
 
 namespace {
 
-using Kind = HttpFetch::Action::Kind;
-
 constexpr std::size_t kReceiveChunk = 64 * 1024;
 
 }  // namespace
@@ -24,28 +22,12 @@ void WinsockConnection::SetAddresses(std::vector<sockaddr_storage> addresses) {
     addresses_ = std::move(addresses);
 }
 
-bool WinsockConnection::Perform(const HttpFetch::Action& action) {
-    switch (action.kind) {
-        case Kind::Connect:
-            ConnectTo(action.address, action.port);
-            return true;
-        // Winsock tells of writability once after the connect and then only after a send that
-        // would block, and of readability only while bytes wait: the events asked for at the
-        // connect serve the whole hop, and asking again would cost a trip to the system.
-        case Kind::Watch:
-            return true;
-        case Kind::Send:
-            Send(action.bytes);
-            return true;
-        case Kind::StartTls:
-            StartTls(action.host);
-            return true;
-        default:
-            return false;
-    }
-}
+// Winsock tells of writability once after the connect and then only after a send that would
+// block, and of readability only while bytes wait: the events asked for at the connect serve
+// the whole hop, and asking again would cost a trip to the system.
+void WinsockConnection::Watch(bool, bool) {}
 
-void WinsockConnection::ConnectTo(std::size_t address, std::uint16_t port) {
+void WinsockConnection::Connect(std::size_t address, std::uint16_t port) {
     Drop();
     sockaddr_storage target = addresses_.at(address);
     int length = sizeof(sockaddr_in);

@@ -14,7 +14,7 @@
 
 // One hop's connection for the core's HttpFetch on non-blocking Windows sockets: the socket,
 // the Schannel session over it and the records the socket has not taken yet. It carries out
-// the fetch's connection actions and turns the socket's events into the fetch's inputs; the
+// the exchange's connection steps and turns the socket's events into the fetch's inputs; the
 // driver that owns it decides how those events reach it (window messages, an event object)
 // and does the rest: the lookup, the time limit and the wait.
 class WinsockConnection {
@@ -31,8 +31,11 @@ public:
     void SetAddresses(std::vector<sockaddr_storage> addresses);
     std::size_t AddressCount() const noexcept { return addresses_.size(); }
 
-    // Connect, Watch, Send and StartTls; false for any other action, which is the driver's.
-    bool Perform(const HttpFetch::Action& action);
+    // The exchange's connection steps (ExchangeSteps).
+    void Connect(std::size_t address, std::uint16_t port);
+    void Watch(bool read, bool write);
+    void Send(std::string_view bytes);
+    void StartTls(const std::string& host);
 
     // An event of the socket (FD_CONNECT, FD_READ, FD_WRITE, FD_CLOSE) with its error; through
     // EventOrder when that is set.
@@ -49,9 +52,6 @@ public:
     std::function<void(int event, int error, const TakeEvent& take)> EventOrder;
 
 private:
-    void ConnectTo(std::size_t address, std::uint16_t port);
-    void Send(std::string_view bytes);
-    void StartTls(const std::string& host);
     void Queue(std::string bytes);
     void Flush();
     int Receive();

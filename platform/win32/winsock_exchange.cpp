@@ -1,75 +1,38 @@
 #include "platform/win32/winsock_exchange.h"
 
-namespace {
-
-using Kind = HttpFetch::Action::Kind;
-
-}  // namespace
-
 WinsockExchange::WinsockExchange(WinsockConnection::Select select)
-    : connection_(fetch_, std::move(select)) {}
+    : exchange_(*this), fetch_(exchange_.Fetch()), connection_(fetch_, std::move(select)) {}
 
 void WinsockExchange::Begin(const std::string& address) {
-    fetch_.start(address, {TimeOutMs, MaxBodySize});
-    over_ = false;
-    failure_ = nullptr;
-    kept_ = {};
-    Pump();
+    exchange_.Begin(address, {TimeOutMs, MaxBodySize});
 }
 
 std::string WinsockExchange::Result() {
-    DropConnection();
-    lookup_.reset();
-    fetch_.idle();
-    status_ = kept_.status;
-    if (failure_) std::rethrow_exception(failure_);
-    return kept_.body ? *kept_.body : std::string();
+    HttpExchange::Result result = exchange_.Take();
+    exchange_.Idle();
+    status_ = result.kept ? result.kept->status : 0;
+    if (result.failure) std::rethrow_exception(result.failure);
+    return result.kept && result.kept->body ? *result.kept->body : std::string();
 }
 
-void WinsockExchange::Pump() noexcept {
-    while (!over_) {
-        std::optional<HttpFetch::Action> action = fetch_.next();
-        if (!action) return;
-        try {
-            Perform(*action);
-        } catch (...) {
-            fetch_.raise(std::current_exception());
-        }
-    }
+void WinsockExchange::LookUp(const std::string& host) {
+    lookup_ = std::make_unique<NameLookup>(host, Resolve, LookupSignal());
 }
 
-void WinsockExchange::Perform(HttpFetch::Action& action) {
-    if (connection_.Perform(action)) return;
-    switch (action.kind) {
-        case Kind::LookUp:
-            lookup_ = std::make_unique<NameLookup>(action.host, Resolve, LookupSignal());
-            return;
-        case Kind::Close:
-            DropConnection();
-            lookup_.reset();
-            return;
-        case Kind::RestartDeadline:
-            return RestartDeadline(action.ms);
-        case Kind::Keep:
-            kept_ = std::move(action.answer);
-            return;
-        case Kind::Finished:
-            return End();
-        case Kind::Failed:
-            failure_ = std::move(action.failure);
-            return End();
-        default:
-            return;
-    }
+void WinsockExchange::Connect(std::size_t address, std::uint16_t port) {
+    connection_.Connect(address, port);
 }
 
-void WinsockExchange::End() {
-    over_ = true;
-    StopDeadline();
-}
+void WinsockExchange::Watch(bool read, bool write) { connection_.Watch(read, write); }
+
+void WinsockExchange::Send(std::string_view bytes) { connection_.Send(bytes); }
+
+void WinsockExchange::StartTls(const std::string& host) { connection_.StartTls(host); }
+
+void WinsockExchange::Close() { LetGo(); }
 
 void WinsockExchange::LookedUp() {
-    if (over_ || !lookup_) return;
+    if (Over() || !lookup_) return;
     connection_.SetAddresses(lookup_->Take());
     lookup_.reset();
     // A name that is not found gives no address, which the core reports.

@@ -3,20 +3,20 @@
 #include <winsock2.h>
 
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
-#include "core/http/http_fetch.h"
+#include "core/http/http_exchange.h"
 #include "platform/win32/name_lookup.h"
 #include "platform/win32/winsock_connection.h"
 
-// What both Winsock GETs share around the core's HttpFetch: the connection, the lookup, the
-// answer kept and the failure. A GET derives from it and supplies its wait: how the end of a
-// lookup, the socket's events and the time limit reach it (window messages for the window's
-// GET, event objects for the console program's).
-class WinsockExchange {
+// The steps both Winsock GETs share around the core's HttpExchange: the connection, the lookup
+// and what the exchange ended with. A GET derives from it and supplies its wait: how the end
+// of a lookup, the socket's events and the time limit reach it (window messages for the
+// window's GET, event objects for the console program's), and the time limit's steps.
+class WinsockExchange : private ExchangeSteps {
 public:
     WinsockExchange(const WinsockExchange&) = delete;
     WinsockExchange& operator=(const WinsockExchange&) = delete;
@@ -25,7 +25,7 @@ public:
     int TimeOutMs = HttpFetch::kDefaultTimeOutMs;  // 0: no limit
     std::int64_t MaxBodySize = HttpFetch::kDefaultMaxBodySize;
 
-    bool Busy() const noexcept { return fetch_.busy(); }
+    bool Busy() const noexcept { return exchange_.Busy(); }
     int Status() const noexcept { return status_; }
 
     // The resolver the lookup thread calls; an address written as such never reaches it.
@@ -41,7 +41,7 @@ public:
 protected:
     // `select` asks for a new socket's events the GET's way.
     explicit WinsockExchange(WinsockConnection::Select select);
-    virtual ~WinsockExchange() = default;
+    ~WinsockExchange() override = default;
 
     // Starts the fetch of `address` (throws ESockError "Already connected" while one runs) and
     // takes its first steps.
@@ -49,29 +49,31 @@ protected:
     // Once the wait is over: the answer's body, or the failure thrown.
     std::string Result();
     // Takes the fetch's actions until it waits for an input.
-    void Pump() noexcept;
-    bool Over() const noexcept { return over_; }
+    void Pump() noexcept { exchange_.Pump(); }
+    bool Over() const noexcept { return exchange_.Over(); }
     // The lookup's end has been signalled: its addresses go to the fetch.
     void LookedUp();
     // Drops the connection and lets the lookup go, before what they signal is gone.
     void LetGo();
 
-    HttpFetch fetch_;
+private:
+    HttpExchange exchange_;
+
+protected:
+    HttpFetch& fetch_;
     WinsockConnection connection_;
 
 private:
     // What the lookup thread calls to wake the wait.
     virtual std::function<void()> LookupSignal() = 0;
-    // The time limit starts again `ms` from now; Stop: no limit while nothing runs.
-    virtual void RestartDeadline(int ms) = 0;
-    virtual void StopDeadline() = 0;
     virtual void DropConnection() { connection_.Drop(); }
-    void Perform(HttpFetch::Action& action);
-    void End();
+    void LookUp(const std::string& host) override;
+    void Connect(std::size_t address, std::uint16_t port) override;
+    void Watch(bool read, bool write) override;
+    void Send(std::string_view bytes) override;
+    void StartTls(const std::string& host) override;
+    void Close() override;
 
-    bool over_ = true;
     std::unique_ptr<NameLookup> lookup_;
-    HttpFetch::Answer kept_;
-    std::exception_ptr failure_;
     int status_ = 0;
 };

@@ -5,46 +5,44 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "core/error/exception.h"
 
 namespace {
 
-using Kind = HttpFetch::Action::Kind;
-
 const std::string kOk = "HTTP/1.0 200 OK\r\n\r\n";
 
-std::string describe(HttpFetch::Action& a) {
-    switch (a.kind) {
-        case Kind::LookUp:
-            return "lookup " + a.host;
-        case Kind::Connect:
-            return "connect " + std::to_string(a.address) + ":" + std::to_string(a.port);
-        case Kind::Watch:
-            return std::string("watch") + (a.read ? " read" : "") + (a.write ? " write" : "");
-        case Kind::Send:
-            return "send " + std::string(a.bytes);
-        case Kind::StartTls:
-            return "tls " + a.host;
-        case Kind::Close:
-            return "close";
-        case Kind::RestartDeadline:
-            return "deadline " + std::to_string(a.ms);
-        case Kind::Keep:
-            return "keep " + std::to_string(a.answer.status) + " " + *a.answer.body;
-        case Kind::Finished:
-            return a.success ? "success" : "failure";
-        case Kind::Failed:
-            try {
-                std::rethrow_exception(a.failure);
-            } catch (const EAbort& e) {
-                return "abort: " + e.Message();
-            } catch (const ESockError& e) {
-                return "error: " + e.Message();
-            }
+std::string describe(const HttpFetch::LookUp& a) { return "lookup " + a.host; }
+std::string describe(const HttpFetch::Connect& a) {
+    return "connect " + std::to_string(a.address) + ":" + std::to_string(a.port);
+}
+std::string describe(const HttpFetch::Watch& a) {
+    return std::string("watch") + (a.read ? " read" : "") + (a.write ? " write" : "");
+}
+std::string describe(const HttpFetch::Send& a) { return "send " + std::string(a.bytes); }
+std::string describe(const HttpFetch::StartTls& a) { return "tls " + a.host; }
+std::string describe(const HttpFetch::Close&) { return "close"; }
+std::string describe(const HttpFetch::RestartDeadline& a) {
+    return "deadline " + std::to_string(a.ms);
+}
+std::string describe(const HttpFetch::Keep& a) {
+    return "keep " + std::to_string(a.answer.status) + " " + *a.answer.body;
+}
+std::string describe(const HttpFetch::Finished& a) { return a.success ? "success" : "failure"; }
+std::string describe(const HttpFetch::Failed& a) {
+    try {
+        std::rethrow_exception(a.failure);
+    } catch (const EAbort& e) {
+        return "abort: " + e.Message();
+    } catch (const ESockError& e) {
+        return "error: " + e.Message();
     }
-    return "?";
+}
+
+std::string describe(const HttpFetch::Action& a) {
+    return std::visit([](const auto& kind) { return describe(kind); }, a);
 }
 
 using Actions = std::vector<std::string>;
@@ -74,7 +72,8 @@ protected:
         fetch.lookedUp(1);
         fetch.connectResult(0);
         for (std::optional<HttpFetch::Action> a; (a = fetch.next());)
-            if (a->kind == Kind::Send) fetch.sent(a->bytes.size());
+            if (const auto* send = std::get_if<HttpFetch::Send>(&*a))
+                fetch.sent(send->bytes.size());
         take();
     }
     // The last action after one hop that answers `answer` and closes.

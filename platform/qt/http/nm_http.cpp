@@ -4,29 +4,23 @@
 
 #include "platform/qt/http/http_exchange.h"
 
-TNMHTTP::TNMHTTP(QObject* owner) : QObject(owner) {}
+TNMHTTP::TNMHTTP(QObject* owner) : QObject(owner), exchange_(std::make_unique<QtExchange>()) {}
 
 TNMHTTP::~TNMHTTP() = default;
 
 void TNMHTTP::Get(const std::string& url) {
-    fetch_.start(url, {TimeOut, MaxBodySize});
-    const auto idle = qScopeGuard([this] {
-        running_ = nullptr;
-        fetch_.idle();
-    });
-    HttpExchange exchange(fetch_);
-    running_ = &exchange;
-    HttpExchange::Result result = exchange.run();
+    exchange_->begin(url, {TimeOut, MaxBodySize});
+    const auto idle = qScopeGuard([this] { exchange_->idle(); });
+    HttpExchange::Result result = exchange_->run();
     if (result.kept) keepAnswer(std::move(*result.kept));
     if (result.failure) std::rethrow_exception(result.failure);
     fire(result.success);
 }
 
-void TNMHTTP::Abort() {
-    if (running_) running_->abort();
-}
+// Idle or during the result event, the fetch ignores it.
+void TNMHTTP::Abort() { exchange_->abort(); }
 
-bool TNMHTTP::Busy() const noexcept { return fetch_.busy(); }
+bool TNMHTTP::Busy() const noexcept { return exchange_->busy(); }
 
 void TNMHTTP::keepAnswer(HttpFetch::Answer answer) {
     header_ = std::move(answer.header);

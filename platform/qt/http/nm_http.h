@@ -11,7 +11,7 @@
 // The request kind passed to the result events; a GET is the only one this program makes.
 enum class CmdType { CmdGET };
 
-class HttpExchange;
+class QtExchange;
 
 using TResultEvent = std::function<void(CmdType)>;
 
@@ -66,8 +66,8 @@ private:
     void fire(bool success);
     void keepAnswer(HttpFetch::Answer answer);
 
-    HttpFetch fetch_;  // busy for the whole of a Get, redirects and result event included
-    HttpExchange* running_ = nullptr;
+    // Busy for the whole of a Get, redirects and result event included.
+    std::unique_ptr<QtExchange> exchange_;
     // The form's stored settings: file names, unused without file mode; an answer replaces them.
     std::shared_ptr<const std::string> body_ = std::make_shared<const std::string>("Default.htm");
     std::string header_ = "Head.txt";
