@@ -1,7 +1,6 @@
 #include "platform/win32/socket_loop_http.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "core/error/exception.h"
 
@@ -65,8 +64,7 @@ LadderAnswer SocketLoopHttp::Get(const std::string& url) {
     Begin(url);
     const std::function<void()> poll = [this] { Poll(); };
     while (!Over()) Take(wait_.For(count_, handles_, WaitMs(), poll));
-    auto body = std::make_shared<const std::string>(Result());
-    return {Status(), std::move(body)};
+    return Result();
 }
 
 // What a TLS session throws ends the exchange, not the loop that waits.
