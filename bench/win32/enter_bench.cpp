@@ -189,7 +189,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
     WriteRow(
         stdout,
         "Windows, Wine: Enter to nine labels painted (vs blocking Winsock GET + parse + paint)",
-        Median(enter), Median(floor), "ms", "ratio 1.2");
+        Median(enter), Median(floor), "ms", "ratio 1.1");
     WriteRow(stdout, "  of which the GET alone (the window's vs blocking Winsock GET)",
              Median(getOnly), Median(blockingGet), "ms", "none");
     WriteRow(stdout, "  a thread started until it runs, as the name lookup's (vs nothing)",
