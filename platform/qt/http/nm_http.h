@@ -66,7 +66,7 @@ private:
     void fire(bool success);
     void keepAnswer(HttpFetch::Answer answer);
 
-    // Busy for the whole of a Get, redirects and result event included.
+    // Its fetch is busy for the whole of a Get, redirects and result event included.
     std::unique_ptr<QtExchange> exchange_;
     // The form's stored settings: file names, unused without file mode; an answer replaces them.
     std::shared_ptr<const std::string> body_ = std::make_shared<const std::string>("Default.htm");
