@@ -29,8 +29,9 @@
 #include "gui/win32/ladder_query.h"
 #include "gui/win32/main_form.h"
 #include "platform/win32/application.h"
+#include "platform/win32/message_wait.h"
+#include "platform/win32/socket_loop_http.h"
 #include "platform/win32/text.h"
-#include "platform/win32/winsock_http.h"
 #include "table_row.h"
 
 namespace {
@@ -105,14 +106,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
     const std::string path = std::string("/index.php?uid=") + kUid;
 
     Application application(form::kApplicationTitle);
-    WinsockHttp http;  // Windows sockets start with it
+    MessageWait wait(application);
+    SocketLoopHttp http(nullptr, wait);  // Windows sockets start with it
     // A query that fails shows its error in a box that waits for a click: the site must
     // answer before any is timed.
     if (BlockingGet(host, port, path).find(kUid) == std::string::npos) {
         std::fprintf(stderr, "bench_enter: no profile page from %s\n", site.c_str());
         return 1;
     }
-    const HttpGet get = [&http](const std::string& address) { return http.Get(address); };
+    const HttpGet get = [&http](const std::string& address) { return *http.Get(address).body; };
     MainForm form(application);
     form.Query = [&get](MainForm& f) { RunLadderQuery(f, get); };
     form.Show(SW_SHOWNORMAL);
@@ -159,7 +161,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
         // The GETs alone, without the window's part.
         start = Clock::now();
         try {
-            if (http.Get(address).empty()) ++wrong;
+            if (http.Get(address).body->empty()) ++wrong;
         } catch (...) {
             ++wrong;
         }
@@ -179,15 +181,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
                  "enter to painted ms: median %.3f of %zu; floor (blocking Winsock GET + parse + "
                  "labels) ms: median %.3f of %zu; %d wrong\n",
                  Median(enter), enter.size(), Median(floor), floor.size(), wrong);
-    std::fprintf(stderr,
-                 "GET alone ms: WinsockHttp median %.3f, blocking Winsock median %.3f; a thread "
-                 "started until it runs ms: median %.3f\n",
-                 Median(getOnly), Median(blockingGet), Median(thread));
+    std::fprintf(
+        stderr,
+        "GET alone ms: the window's GET median %.3f, blocking Winsock median %.3f; a thread "
+        "started until it runs ms: median %.3f\n",
+        Median(getOnly), Median(blockingGet), Median(thread));
     WriteRow(
         stdout,
         "Windows, Wine: Enter to nine labels painted (vs blocking Winsock GET + parse + paint)",
-        Median(enter), Median(floor), "ms", "ratio 1.2");
-    WriteRow(stdout, "  of which the GET alone (WinsockHttp vs blocking Winsock GET)",
+        Median(enter), Median(floor), "ms", "ratio 1.1");
+    WriteRow(stdout, "  of which the GET alone (the window's vs blocking Winsock GET)",
              Median(getOnly), Median(blockingGet), "ms", "none");
     WriteRow(stdout, "  a thread started until it runs, as the name lookup's (vs nothing)",
              Median(thread), -1, "ms", "none");

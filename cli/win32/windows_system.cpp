@@ -92,12 +92,7 @@ std::optional<std::string> WindowsInputReader::CodePageText(std::string_view byt
     return Utf8FromWide(*wide);
 }
 
-SocketLoopLadderSite::SocketLoopLadderSite() : http_(ctrl_c::Event()) {}
-
-LadderAnswer SocketLoopLadderSite::Get(const std::string& url) {
-    auto body = std::make_shared<const std::string>(http_.Get(url));
-    return {http_.Status(), std::move(body)};
-}
+SocketLoopLadderSite::SocketLoopLadderSite() : SocketLoopHttp(ctrl_c::Event()) {}
 
 std::int64_t CtrlCWaiting::NowMs() { return static_cast<std::int64_t>(GetTickCount64()); }
 

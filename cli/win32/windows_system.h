@@ -19,13 +19,10 @@ public:
     std::optional<std::string> CodePageText(std::string_view bytes) const override;
 };
 
-class SocketLoopLadderSite : public LadderSite {
+// The GET that Ctrl+C abandons.
+class SocketLoopLadderSite : public SocketLoopHttp {
 public:
     SocketLoopLadderSite();
-    LadderAnswer Get(const std::string& url) override;
-
-private:
-    SocketLoopHttp http_;
 };
 
 class CtrlCWaiting : public Waiting {

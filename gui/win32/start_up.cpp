@@ -5,30 +5,18 @@
 #include "gui/win32/ladder_query.h"
 #include "gui/win32/main_form.h"
 #include "platform/win32/application.h"
+#include "platform/win32/message_wait.h"
+#include "platform/win32/socket_loop_http.h"
 #include "platform/win32/text.h"
-
-#if SKORVIK_WINSOCK_HTTP
-#include "platform/win32/winsock_http.h"
-#else
-namespace {
-
-// A tree without the protocol core (core/http/) builds no Winsock GET: a query fails as an
-// exchange does.
-std::string NoHttp(const std::string&) { throw ESockError("HTTP is not available in this build"); }
-
-}  // namespace
-#endif
 
 int StartUp(int showCommand) {
     try {
         Application application(form::kApplicationTitle);
-#if SKORVIK_WINSOCK_HTTP
-        // Starting it starts Windows sockets, whose failure is the start-up's.
-        WinsockHttp http;
-        const HttpGet get = [&http](const std::string& address) { return http.Get(address); };
-#else
-        const HttpGet get = NoHttp;
-#endif
+        // Starting it starts Windows sockets, whose failure is the start-up's. Nothing but the
+        // program's quit abandons a query.
+        MessageWait wait(application);
+        SocketLoopHttp http(nullptr, wait);
+        const HttpGet get = [&http](const std::string& address) { return *http.Get(address).body; };
         MainForm mainForm(application);
         mainForm.Query = [&get](MainForm& form) { RunLadderQuery(form, get); };
         mainForm.Show(showCommand);

@@ -78,7 +78,7 @@ std::string Hex(DWORD code) {
     const auto* found = std::find_if(std::begin(kSecurityErrors), std::end(kSecurityErrors),
                                      [code](const Named& n) { return n.code == code; });
     std::string text = found != std::end(kSecurityErrors) ? found->text : "Schannel failed";
-    throw SchannelSession::SchannelError(text + " (" + Hex(code) + ")");
+    throw TlsSession::Error(text + " (" + Hex(code) + ")");
 }
 
 void AddOnce(std::vector<std::string>& reasons, const std::string& reason) {
@@ -136,7 +136,7 @@ struct ContextBuffer {
 };
 
 const SecurityFunctionTableW& Loaded(const SecurityFunctionTableW* functions) {
-    if (!functions) throw SchannelSession::SchannelError("Schannel could not be loaded");
+    if (!functions) throw TlsSession::Error("Schannel could not be loaded");
     return *functions;
 }
 

@@ -1,7 +1,6 @@
 #include "platform/win32/socket_loop_http.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "core/error/exception.h"
 
@@ -19,22 +18,38 @@ constexpr struct {
     {FD_CLOSE, FD_CLOSE_BIT},
 };
 
+class EventWait : public HandleWait {
+public:
+    DWORD For(DWORD count, const HANDLE* handles, DWORD ms, const std::function<void()>&) override {
+        return WaitForMultipleObjects(count, handles, FALSE, ms);
+    }
+};
+
 }  // namespace
 
-SocketLoopHttp::SocketLoopHttp(HANDLE interrupt)
+HandleWait& ConsoleWait() {
+    static EventWait wait;
+    return wait;
+}
+
+SocketLoopHttp::SocketLoopHttp(HANDLE interrupt, HandleWait& wait)
     : WinsockExchange([this](SOCKET socket) {
           // Makes the socket non-blocking; its events set socketEvent_.
           WSAEventSelect(socket, socketEvent_, FD_CONNECT | FD_READ | FD_WRITE | FD_CLOSE);
       }),
-      interrupt_(interrupt),
+      wait_(wait),
       socketEvent_(WSACreateEvent()),
-      lookupEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+      lookupEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      interrupt_(interrupt) {
     WSADATA data;
     if (!socketEvent_ || !lookupEvent_ || WSAStartup(MAKEWORD(2, 2), &data) != 0) {
         if (socketEvent_) WSACloseEvent(socketEvent_);
         if (lookupEvent_) CloseHandle(lookupEvent_);
         throw ESockError("Initializaton of windows sockets failed");
     }
+    if (interrupt_) handles_[count_++] = interrupt_;
+    handles_[count_++] = socketEvent_;
+    handles_[count_++] = lookupEvent_;
 }
 
 SocketLoopHttp::~SocketLoopHttp() {
@@ -45,28 +60,49 @@ SocketLoopHttp::~SocketLoopHttp() {
     WSACleanup();
 }
 
-std::string SocketLoopHttp::Get(const std::string& address) {
-    Begin(address);
-    while (!Over()) {
-        const HANDLE handles[] = {interrupt_, socketEvent_, lookupEvent_};
-        const DWORD woke = WaitForMultipleObjects(static_cast<DWORD>(std::size(handles)), handles,
-                                                  FALSE, WaitMs());
-        if (woke == WAIT_OBJECT_0) {
-            fetch_.abort();
-        } else if (woke == WAIT_OBJECT_0 + 1) {
-            SocketEvents();
-        } else if (woke == WAIT_OBJECT_0 + 2) {
-            ResetEvent(lookupEvent_);
-            LookedUp();
-        } else if (woke == WAIT_TIMEOUT) {
-            if (deadlineSet_ && std::chrono::steady_clock::now() >= deadline_)
-                fetch_.deadlinePassed();
-        } else {
-            fetch_.socketError(static_cast<int>(GetLastError()));
-        }
-        Pump();
-    }
+LadderAnswer SocketLoopHttp::Get(const std::string& url) {
+    Begin(url);
+    const std::function<void()> poll = [this] { Poll(); };
+    while (!Over()) Take(wait_.For(count_, handles_, WaitMs(), poll));
     return Result();
+}
+
+// What a TLS session throws ends the exchange, not the loop that waits.
+void SocketLoopHttp::Take(DWORD woke) noexcept {
+    try {
+        Woke(woke);
+    } catch (...) {
+        fetch_.raise(std::current_exception());
+    }
+    Pump();
+}
+
+void SocketLoopHttp::Woke(DWORD woke) {
+    if (Over()) return;
+    const HANDLE set = woke - WAIT_OBJECT_0 < count_ ? handles_[woke - WAIT_OBJECT_0] : nullptr;
+    if (woke == HandleWait::kQuit || (set && set == interrupt_)) {
+        fetch_.abort();
+    } else if (set == socketEvent_) {
+        SocketEvents();
+    } else if (set == lookupEvent_) {
+        ResetEvent(lookupEvent_);
+        LookedUp();
+    } else if (woke == WAIT_TIMEOUT) {
+        if (deadlineSet_ && std::chrono::steady_clock::now() >= deadline_) fetch_.deadlinePassed();
+    } else {
+        fetch_.socketError(static_cast<int>(GetLastError()));
+    }
+}
+
+// Whatever is set by now is taken, one handle at a time until none is, as our own loop would.
+// An exchange that ends here lets its connection go at once: the loop that runs may be a box's
+// that stands until the user closes it.
+void SocketLoopHttp::Poll() noexcept {
+    for (DWORD woke = 0; !Over() && woke != WAIT_TIMEOUT;) {
+        woke = WaitForMultipleObjects(count_, handles_, FALSE, 0);
+        Take(woke);
+        if (Over()) LetGo();
+    }
 }
 
 // A lookup of an earlier hop that was let go sets the event no more.

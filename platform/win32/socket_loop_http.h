@@ -6,34 +6,63 @@
 #include <functional>
 #include <string>
 
+#include "core/query/ladder_site.h"
 #include "platform/win32/winsock_exchange.h"
 
-// The HTTP GET of a console program, with no window and so no user32: the core's state machine
-// driven by a loop of its own that waits in WaitForMultipleObjects on the socket's events
-// (WSAEventSelect), the end of the name lookup and an interrupt event, with what is left of the
-// time limit as the wait's time-out. The socket, Schannel and the certificate checks are the
-// window's GET's (WinsockConnection).
-class SocketLoopHttp : public WinsockExchange {
+// How a GET waits for the handles it watches. The console program waits for them alone; the
+// window waits for its messages too and dispatches them meanwhile.
+class HandleWait {
 public:
-    // `interrupt` is a manual-reset event (Ctrl+C's) that abandons the exchange once set.
-    // Starts Windows sockets; throws ESockError when they cannot start.
-    explicit SocketLoopHttp(HANDLE interrupt);
+    // The wait ended because the program is asked to quit.
+    static constexpr DWORD kQuit = WAIT_FAILED - 1;
+
+    virtual ~HandleWait() = default;
+
+    // Waits at most `ms` for one of the `count` handles to be set. Returns WAIT_OBJECT_0 + i for
+    // a set one, WAIT_TIMEOUT once the time is up or when it woke for anything else (the GET
+    // then looks at its clock), WAIT_FAILED, or kQuit. A wait that lets other loops run (a
+    // message box's own) calls `poll` from them: it takes what the handles say by then.
+    virtual DWORD For(DWORD count, const HANDLE* handles, DWORD ms,
+                      const std::function<void()>& poll) = 0;
+};
+
+// The console program's wait: WaitForMultipleObjects, on kernel32 alone.
+HandleWait& ConsoleWait();
+
+// The HTTP GET of both programs: the core's state machine driven by a loop of its own that
+// waits through a HandleWait on the socket's events (WSAEventSelect), the end of the name
+// lookup and an interrupt event, with what is left of the time limit as the wait's time-out.
+class SocketLoopHttp : public WinsockExchange, public LadderSite {
+public:
+    // `interrupt`, when given, is a manual-reset event (Ctrl+C's) that abandons the exchange
+    // once set. Starts Windows sockets; throws ESockError when they cannot start.
+    explicit SocketLoopHttp(HANDLE interrupt, HandleWait& wait = ConsoleWait());
     ~SocketLoopHttp() override;
 
-    // The whole exchange for `address`; returns the final answer's body. Throws ESockError
-    // when the exchange fails, EAbort when the interrupt abandons it.
-    std::string Get(const std::string& address);
+    // The whole exchange for `url`, redirects followed. Throws ESockError when the exchange
+    // fails ("Already connected" while one runs), EAbort when the interrupt or a quit
+    // abandons it.
+    LadderAnswer Get(const std::string& url) override;
 
 private:
     std::function<void()> LookupSignal() override;
     void RestartDeadline(int ms) override;
     void StopDeadline() override;
     DWORD WaitMs() const;
+    // One wake-up of the wait, then the steps it brings.
+    void Take(DWORD woke) noexcept;
+    void Woke(DWORD woke);
+    // What the handles say now, for a loop other than ours.
+    void Poll() noexcept;
     void SocketEvents();
 
-    HANDLE interrupt_;
+    HandleWait& wait_;
     HANDLE socketEvent_ = nullptr;
     HANDLE lookupEvent_ = nullptr;
+    HANDLE interrupt_;
+    // The handles waited for: the interrupt first, so that it wins over a busy socket.
+    HANDLE handles_[3] = {};
+    DWORD count_ = 0;
     std::chrono::steady_clock::time_point deadline_{};
     bool deadlineSet_ = false;
 };

@@ -54,7 +54,7 @@ void WinsockConnection::Send(std::string_view bytes) {
     if (tls_) {
         try {
             Queue(tls_->Encrypt(bytes));
-        } catch (const SchannelSession::SchannelError& error) {
+        } catch (const TlsSession::Error& error) {
             return fetch_.tlsFailed(error.what());
         }
         return fetch_.sent(bytes.size());
@@ -74,7 +74,7 @@ void WinsockConnection::StartTls(const std::string& host) {
     try {
         tls_ = std::make_unique<SchannelSession>(host);
         Queue(tls_->Start());
-    } catch (const SchannelSession::SchannelError& error) {
+    } catch (const TlsSession::Error& error) {
         tls_.reset();
         fetch_.tlsNotStarted(error.what());
     }
@@ -117,10 +117,10 @@ int WinsockConnection::Receive() {
 // Bytes as they came off the socket: the answer itself, or records for the TLS session.
 void WinsockConnection::Take(std::string_view bytes) {
     if (!tls_) return fetch_.received(bytes);
-    SchannelSession::Progress progress;
+    TlsSession::Progress progress;
     try {
         progress = tls_->Feed(bytes);
-    } catch (const SchannelSession::SchannelError& error) {
+    } catch (const TlsSession::Error& error) {
         return fetch_.tlsFailed(error.what());
     }
     if (!progress.toSend.empty()) Queue(std::move(progress.toSend));

@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "core/http/http_fetch.h"
-
-class SchannelSession;
+#include "core/http/tls_session.h"
 
 // One hop's connection for the core's HttpFetch on non-blocking Windows sockets: the socket,
 // the Schannel session over it and the records the socket has not taken yet. It carries out
@@ -65,6 +64,6 @@ private:
     bool connecting_ = false;
     std::vector<sockaddr_storage> addresses_;
     std::vector<char> buffer_;
-    std::unique_ptr<SchannelSession> tls_;
+    std::unique_ptr<TlsSession> tls_;
     std::string outgoing_;  // TLS records the socket has not taken yet
 };

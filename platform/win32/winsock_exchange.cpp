@@ -7,12 +7,14 @@ void WinsockExchange::Begin(const std::string& address) {
     exchange_.Begin(address, {TimeOutMs, MaxBodySize});
 }
 
-std::string WinsockExchange::Result() {
+// The page is handed on as the fetch kept it, not copied.
+LadderAnswer WinsockExchange::Result() {
     HttpExchange::Result result = exchange_.Take();
     exchange_.Idle();
     status_ = result.kept ? result.kept->status : 0;
     if (result.failure) std::rethrow_exception(result.failure);
-    return result.kept && result.kept->body ? *result.kept->body : std::string();
+    if (!result.kept || !result.kept->body) return {status_, std::make_shared<const std::string>()};
+    return {status_, std::move(result.kept->body)};
 }
 
 void WinsockExchange::LookUp(const std::string& host) {

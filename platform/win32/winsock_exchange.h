@@ -9,13 +9,13 @@
 #include <string_view>
 
 #include "core/http/http_exchange.h"
+#include "core/query/ladder_site.h"
 #include "platform/win32/name_lookup.h"
 #include "platform/win32/winsock_connection.h"
 
-// The steps both Winsock GETs share around the core's HttpExchange: the connection, the lookup
-// and what the exchange ended with. A GET derives from it and supplies its wait: how the end
-// of a lookup, the socket's events and the time limit reach it (window messages for the
-// window's GET, event objects for the console program's), and the time limit's steps.
+// The Winsock steps around the core's HttpExchange: the connection, the lookup and what the
+// exchange ended with. The GET derives from it and supplies its wait: how the end of a lookup,
+// the socket's events and the time limit reach it, and the time limit's steps.
 class WinsockExchange : private ExchangeSteps {
 public:
     WinsockExchange(const WinsockExchange&) = delete;
@@ -46,8 +46,8 @@ protected:
     // Starts the fetch of `address` (throws ESockError "Already connected" while one runs) and
     // takes its first steps.
     void Begin(const std::string& address);
-    // Once the wait is over: the answer's body, or the failure thrown.
-    std::string Result();
+    // Once the wait is over: the final answer, or the failure thrown.
+    LadderAnswer Result();
     // Takes the fetch's actions until it waits for an input.
     void Pump() noexcept { exchange_.Pump(); }
     bool Over() const noexcept { return exchange_.Over(); }

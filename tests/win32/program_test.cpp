@@ -157,7 +157,6 @@ TEST(Program, ShowsItsWindowAndEndsWithZeroWhenClosed) {
     EXPECT_EQ(exitCode, 0u);
 }
 
-#if SKORVIK_WINSOCK_HTTP
 // Skorvik.exe queries the ladder host it was built with, a port of 127.0.0.1 in the test
 // builds, where this test listens and says nothing: closing the window then ends the program at
 // once.
@@ -203,6 +202,5 @@ TEST(Program, ClosingTheWindowDuringAQueryEndsTheProgramAtOnce) {
     closesocket(listener);
     WSACleanup();
 }
-#endif
 
 }  // namespace

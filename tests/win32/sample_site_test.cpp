@@ -9,8 +9,9 @@
 #include "core/query/ladder_host.h"
 #include "gui/win32/ladder_query.h"
 #include "message_boxes.h"
+#include "platform/win32/message_wait.h"
+#include "platform/win32/socket_loop_http.h"
 #include "platform/win32/text.h"
-#include "platform/win32/winsock_http.h"
 #include "sample_site_players.h"
 #include "wait_limit.h"
 #include "window_fixture.h"
@@ -42,7 +43,9 @@ protected:
         RunLadderQuery(form, [this](const std::string& address) {
             asked_ = address;
             if (overIpv6_) asked_.replace(0, kLoopback.size(), "http://[::1]");
-            return http_.Get(asked_);
+            const LadderAnswer answer = http_.Get(asked_);
+            status_ = answer.status;
+            return *answer.body;
         });
     }
 
@@ -78,7 +81,9 @@ protected:
     // The built-in ladder host is an address of 127.0.0.1, which the site also serves on ::1.
     static constexpr std::string_view kLoopback = "http://127.0.0.1";
 
-    WinsockHttp http_;
+    MessageWait wait_{application_};
+    SocketLoopHttp http_{nullptr, wait_};
+    int status_ = -1;        // of the last GET
     bool overIpv6_ = false;  // each query goes to the site at ::1 instead
     std::string asked_;      // the address of the last GET
 };
@@ -96,7 +101,7 @@ TEST_F(SampleSiteTest, EveryPlayerByNameAndByUid) {
             const std::string typed = !key.empty() ? key : byUid ? "99999" : "Nobody";
             const std::vector<SeenBox> boxes = Ask(byUid, typed, !byUid);
 
-            EXPECT_EQ(http_.Status(), player.status);
+            EXPECT_EQ(status_, player.status);
             EXPECT_TRUE(Body() == Page(player)) << "the line store holds the page as it came";
             EXPECT_EQ(Shown(), FieldsOf(player));
             if (player.serverError.empty()) {

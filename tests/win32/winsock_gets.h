@@ -3,18 +3,19 @@
 #include <windows.h>
 
 #include "platform/win32/application.h"
+#include "platform/win32/message_wait.h"
 #include "platform/win32/socket_loop_http.h"
-#include "platform/win32/winsock_http.h"
 
-// The two Winsock GETs with what each needs to run, for tests that hold for both.
+// The GET with each of its waits, with what each needs to run, for tests that hold for both.
 
-// The window's GET waits in the application's message loop.
+// The window's wait dispatches the application's messages; nothing but a quit interrupts it.
 struct WindowGet {
     Application application{"Skorvik v.0.1"};
-    WinsockHttp http;
+    MessageWait wait{application};
+    SocketLoopHttp http{nullptr, wait};
 };
 
-// The console program's GET waits on its own events; `interrupt` stands for Ctrl+C's.
+// The console program's waits on its own events; `interrupt` stands for Ctrl+C's.
 struct LoopGet {
     LoopGet() : interrupt(CreateEventW(nullptr, TRUE, FALSE, nullptr)), http(interrupt) {}
     ~LoopGet() { CloseHandle(interrupt); }

@@ -1,7 +1,5 @@
-// Both Winsock GETs, the window's and the console program's, against a scripted server on a
-// thread of this test, under Wine.
-#include "platform/win32/winsock_http.h"
-
+// The Winsock GET with each of its waits, the window's and the console program's, against a
+// scripted server on a thread of this test, under Wine.
 #include <gtest/gtest.h>
 #include <ws2tcpip.h>
 
@@ -13,6 +11,8 @@
 #include <vector>
 
 #include "core/error/exception.h"
+#include "message_boxes.h"
+#include "platform/win32/socket_loop_http.h"
 #include "wait_limit.h"
 #include "winsock_gets.h"
 
@@ -42,8 +42,9 @@ SOCKET BoundToLoopback(int& port, int family = AF_INET) {
 }
 
 // Accepts one connection on the loopback address of `family`, reads the request, then sends
-// `answer` in `pieces`, waiting `delayMs` before each, and closes; with `silent` it sends
-// nothing and closes only when told to stop. Every wait of its own ends within kWaitMs.
+// `answer` in `pieces`, waiting `delayMs` before each, and shuts its side; with `silent` it
+// sends nothing. Then it waits for the client to close. Every wait of its own ends within
+// kWaitMs.
 class ScriptedServer {
 public:
     explicit ScriptedServer(std::string answer, int delayMs = 0, bool silent = false,
@@ -68,11 +69,10 @@ public:
     std::string Address(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
-    // Whether the server has sent all and closed, within kWaitMs.
-    bool WaitClosed() const {
-        for (DWORD waited = 0; !closed_ && waited < kWaitMs; waited += 10) Sleep(10);
-        return closed_;
-    }
+    // Whether the server has sent all and shut its side, within kWaitMs.
+    bool WaitClosed() const { return WaitFor(closed_, kWaitMs); }
+    // Whether the client has closed the connection, within `ms`.
+    bool WaitClientGone(DWORD ms) const { return WaitFor(clientGone_, ms); }
 
 private:
     void Serve() {
@@ -92,19 +92,27 @@ private:
             if (got <= 0) break;
             request_.append(buffer, static_cast<std::size_t>(got));
         }
-        if (silent_) {
-            for (int i = 0; i < 1000 && !stop_; ++i) Sleep(10);
-        } else {
+        if (!silent_) {
             const std::size_t piece = answer_.size() / static_cast<std::size_t>(pieces_) + 1;
             for (std::size_t from = 0; from < answer_.size(); from += piece) {
                 Sleep(static_cast<DWORD>(delayMs_));
                 const std::string part = answer_.substr(from, piece);
                 send(client, part.data(), static_cast<int>(part.size()), 0);
             }
+            shutdown(client, SD_SEND);
+            closed_ = true;
         }
-        shutdown(client, SD_SEND);
+        // Until the client closes, or the read's own limit.
+        while (!stop_ && recv(client, buffer, sizeof buffer, 0) > 0) {
+        }
+        clientGone_ = !stop_;
         closesocket(client);
         closed_ = true;
+    }
+
+    static bool WaitFor(const std::atomic<bool>& flag, DWORD ms) {
+        for (DWORD waited = 0; !flag && waited < ms; waited += 10) Sleep(10);
+        return flag;
     }
 
     std::string answer_;
@@ -116,6 +124,7 @@ private:
     std::string request_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> closed_{false};
+    std::atomic<bool> clientGone_{false};
     std::thread thread_;
 };
 
@@ -124,9 +133,12 @@ class WinsockGet : public testing::Test {
 protected:
     WinsockGet() { http_.TimeOutMs = kQueryTimeOutMs; }
 
+    // The body; the status stays in status_.
     std::string Get(const std::string& address) {
         const WaitLimit limit("the GET of " + address);
-        return http_.Get(address);
+        const LadderAnswer answer = http_.Get(address);
+        status_ = answer.status;
+        return *answer.body;
     }
 
     // The Get's error message; empty when it returned.
@@ -141,6 +153,7 @@ protected:
 
     Driver driver_;
     decltype(driver_.http)& http_ = driver_.http;
+    int status_ = -1;
 };
 
 using Drivers = testing::Types<WindowGet, LoopGet>;
@@ -151,7 +164,7 @@ TYPED_TEST(WinsockGet, GetSendsTheRequestLinesAndReturnsTheBodyUnchanged) {
         "HTTP/1.0 404 Not Found\r\nContent-Type: text/html\r\n\r\nline\nCR LF\r\n\x01\xFF");
     const std::string body = this->Get(server.Address("/index.php?username=Foo"));
     EXPECT_EQ(body, "line\nCR LF\r\n\x01\xFF");
-    EXPECT_EQ(this->http_.Status(), 404);
+    EXPECT_EQ(this->status_, 404);
     EXPECT_FALSE(this->http_.Busy());
     const std::string request = server.Request();
     EXPECT_EQ(request.substr(0, request.find("\r\n")), "GET /index.php?username=Foo HTTP/1.0");
@@ -265,40 +278,100 @@ TYPED_TEST(WinsockGet, TheWholeAnswerArrivesWhateverTheOrderOfEvents) {
             });
         const std::string got = this->Get(server.Address("/"));
         EXPECT_TRUE(got == body) << got.size() << " bytes of " << body.size();
-        EXPECT_EQ(this->http_.Status(), 200);
+        EXPECT_EQ(this->status_, 200);
     }
 }
 
-// A timer of the window keeps ticking while the GET waits, and a second GET from a handler
-// run inside that wait is refused without disturbing the first.
-TEST(WinsockHttpWindow, TheWaitKeepsMessagesFlowingAndRefusesANestedGet) {
+// A timer of the window keeps ticking while the GET waits.
+TEST(WindowWait, KeepsMessagesFlowing) {
     WindowGet driver;
     driver.http.TimeOutMs = kQueryTimeOutMs;
     ScriptedServer server("HTTP/1.0 200 OK\r\n\r\nfirst", 400);
-    HWND window =
-        CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     static int ticks = 0;
-    static WinsockHttp* nested = nullptr;
-    static std::string nestedError;
     ticks = 0;
-    nested = &driver.http;
-    nestedError.clear();
-    SetTimer(window, 7, 20, [](HWND, UINT, UINT_PTR, DWORD) {
-        if (++ticks != 3) return;
-        try {
-            nested->Get("http://127.0.0.1:9/");
-        } catch (const ESockError& error) {
-            nestedError = error.Message();
-        }
-    });
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) { ++ticks; });
     {
         const WaitLimit limit("the GET");
-        EXPECT_EQ(driver.http.Get(server.Address("/")), "first");
+        EXPECT_EQ(*driver.http.Get(server.Address("/")).body, "first");
     }
-    KillTimer(window, 7);
-    DestroyWindow(window);
+    KillTimer(nullptr, timer);
     EXPECT_GE(ticks, 5);
-    EXPECT_EQ(nestedError, "Already connected");
+}
+
+// A message that a PeekMessage saw and left in the queue before the wait does not wait for
+// the page.
+TEST(WindowWait, AMessageSeenBeforeTheWaitIsDispatchedAtOnce) {
+    WindowGet driver;
+    driver.http.TimeOutMs = kQueryTimeOutMs;
+    ScriptedServer server("HTTP/1.0 200 OK\r\n\r\nlate", 500);
+    HWND window =
+        CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    static std::chrono::steady_clock::time_point dispatched{};
+    dispatched = {};
+    SetWindowLongPtrW(window, GWLP_WNDPROC,
+                      reinterpret_cast<LONG_PTR>(
+                          +[](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+                              if (message == WM_APP) dispatched = std::chrono::steady_clock::now();
+                              return DefWindowProcW(hwnd, message, wParam, lParam);
+                          }));
+    PostMessageW(window, WM_APP, 0, 0);
+    MSG seen;
+    ASSERT_TRUE(PeekMessageW(&seen, nullptr, 0, 0, PM_NOREMOVE));
+    const auto start = std::chrono::steady_clock::now();
+    {
+        const WaitLimit limit("the GET");
+        EXPECT_EQ(*driver.http.Get(server.Address("/")).body, "late");
+    }
+    DestroyWindow(window);
+    EXPECT_NE(dispatched, std::chrono::steady_clock::time_point{}) << "not dispatched in the GET";
+    EXPECT_LT(dispatched - start, std::chrono::milliseconds(250));
+}
+
+// A second query from a handler run inside the wait is refused, and the refusal's box runs a
+// loop of its own, not the wait's: the GET goes on from it, so that the page comes, or the
+// time limit ends the GET, while the box still stands.
+TEST(WindowWait, TheGetGoesOnWhileTheBoxOfARefusedQueryStands) {
+    const struct {
+        const char* name;
+        bool silent;
+        int timeOutMs;
+        const char* failure;  // empty: the page comes
+    } cases[] = {
+        {"page", false, kQueryTimeOutMs, ""},
+        {"time_limit", true, 300, "Timed out: the ladder site sent nothing for 0.3 seconds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowGet driver;
+        driver.http.TimeOutMs = c.timeOutMs;
+        ScriptedServer server("HTTP/1.0 200 OK\r\n\r\nfirst", 200, c.silent);
+        std::atomic<bool> endedWhileOpen{false};
+        MessageBoxCloser closer([&] { endedWhileOpen = server.WaitClientGone(2000); });
+        static SocketLoopHttp* nested = nullptr;
+        nested = &driver.http;
+        // As a window's handler would: what it throws is shown in a box once it returns.
+        SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR timer, DWORD) {
+            KillTimer(nullptr, timer);
+            Guarded(0, [] {
+                nested->Get("http://127.0.0.1:9/");
+                return LRESULT{0};
+            });
+        });
+        std::string failure;
+        {
+            const WaitLimit limit("the GET");
+            try {
+                EXPECT_EQ(*driver.http.Get(server.Address("/")).body, "first");
+            } catch (const ESockError& error) {
+                failure = error.Message();
+            }
+        }
+        EXPECT_EQ(failure, c.failure);
+        EXPECT_TRUE(endedWhileOpen) << "the GET waited for the box to close";
+        const std::vector<SeenBox> boxes = closer.Seen();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, L"Already connected.");
+    }
 }
 
 // Ctrl+C abandons the console program's GET at once, in whatever step it waits, and one that

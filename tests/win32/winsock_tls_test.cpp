@@ -93,7 +93,7 @@ Outcome Fetch(const std::string& path) {
     Outcome out;
     try {
         const WaitLimit limit("the GET of " + path);
-        out.body = http.Get(kPlain + path);
+        out.body = *http.Get(kPlain + path).body;
     } catch (const ESockError& error) {
         out.error = error.Message();
     }
