@@ -107,7 +107,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
 
     Application application(form::kApplicationTitle);
     MessageWait wait(application);
-    SocketLoopHttp http(nullptr, wait);  // Windows sockets start with it
+    SocketLoopHttp http(nullptr, &wait);  // Windows sockets start with it
     // A query that fails shows its error in a box that waits for a click: the site must
     // answer before any is timed.
     if (BlockingGet(host, port, path).find(kUid) == std::string::npos) {

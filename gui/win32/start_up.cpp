@@ -15,7 +15,7 @@ int StartUp(int showCommand) {
         // Starting it starts Windows sockets, whose failure is the start-up's. Nothing but the
         // program's quit abandons a query.
         MessageWait wait(application);
-        SocketLoopHttp http(nullptr, wait);
+        SocketLoopHttp http(nullptr, &wait);
         const HttpGet get = [&http](const std::string& address) { return *http.Get(address).body; };
         MainForm mainForm(application);
         mainForm.Query = [&get](MainForm& form) { RunLadderQuery(form, get); };

@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <functional>
-
 #include "platform/win32/socket_loop_http.h"
 
 class Application;
@@ -12,15 +10,14 @@ class Application;
 // them, so that the window stays live while a query runs. A handler may open a box whose own
 // loop runs until it is closed; a thread timer takes the GET's handles from that loop meanwhile,
 // so that the page still comes and the time limit still counts.
-class MessageWait : public HandleWait {
+class MessageWait final : public HandleWait {
 public:
     // How often the GET's handles are taken while another loop runs.
     static constexpr UINT kPollMs = USER_TIMER_MINIMUM;
 
     explicit MessageWait(Application& application) : application_(application) {}
 
-    DWORD For(DWORD count, const HANDLE* handles, DWORD ms,
-              const std::function<void()>& poll) override;
+    DWORD For(DWORD count, const HANDLE* handles, DWORD ms, Polled& polled) override;
 
 private:
     Application& application_;

@@ -18,21 +18,9 @@ constexpr struct {
     {FD_CLOSE, FD_CLOSE_BIT},
 };
 
-class EventWait : public HandleWait {
-public:
-    DWORD For(DWORD count, const HANDLE* handles, DWORD ms, const std::function<void()>&) override {
-        return WaitForMultipleObjects(count, handles, FALSE, ms);
-    }
-};
-
 }  // namespace
 
-HandleWait& ConsoleWait() {
-    static EventWait wait;
-    return wait;
-}
-
-SocketLoopHttp::SocketLoopHttp(HANDLE interrupt, HandleWait& wait)
+SocketLoopHttp::SocketLoopHttp(HANDLE interrupt, HandleWait* wait)
     : WinsockExchange([this](SOCKET socket) {
           // Makes the socket non-blocking; its events set socketEvent_.
           WSAEventSelect(socket, socketEvent_, FD_CONNECT | FD_READ | FD_WRITE | FD_CLOSE);
@@ -62,8 +50,10 @@ SocketLoopHttp::~SocketLoopHttp() {
 
 LadderAnswer SocketLoopHttp::Get(const std::string& url) {
     Begin(url);
-    const std::function<void()> poll = [this] { Poll(); };
-    while (!Over()) Take(wait_.For(count_, handles_, WaitMs(), poll));
+    while (!Over()) {
+        Take(wait_ ? wait_->For(count_, handles_, WaitMs(), *this)
+                   : WaitForMultipleObjects(count_, handles_, FALSE, WaitMs()));
+    }
     return Result();
 }
 

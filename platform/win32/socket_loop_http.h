@@ -9,34 +9,41 @@
 #include "core/query/ladder_site.h"
 #include "platform/win32/winsock_exchange.h"
 
-// How a GET waits for the handles it watches. The console program waits for them alone; the
-// window waits for its messages too and dispatches them meanwhile.
+// How the window's GET waits for the handles it watches: for its messages too, which it
+// dispatches meanwhile. The console program's GET waits for its handles alone.
 class HandleWait {
 public:
     // The wait ended because the program is asked to quit.
     static constexpr DWORD kQuit = WAIT_FAILED - 1;
 
-    virtual ~HandleWait() = default;
+    // The GET's handles, for a wait that lets other loops run (a message box's own): one of
+    // them takes what the handles say by then, without waiting.
+    class Polled {
+    public:
+        virtual void Poll() noexcept = 0;
+
+    protected:
+        ~Polled() = default;
+    };
 
     // Waits at most `ms` for one of the `count` handles to be set. Returns WAIT_OBJECT_0 + i for
     // a set one, WAIT_TIMEOUT once the time is up or when it woke for anything else (the GET
-    // then looks at its clock), WAIT_FAILED, or kQuit. A wait that lets other loops run (a
-    // message box's own) calls `poll` from them: it takes what the handles say by then.
-    virtual DWORD For(DWORD count, const HANDLE* handles, DWORD ms,
-                      const std::function<void()>& poll) = 0;
+    // then looks at its clock), WAIT_FAILED, or kQuit.
+    virtual DWORD For(DWORD count, const HANDLE* handles, DWORD ms, Polled& polled) = 0;
+
+protected:
+    ~HandleWait() = default;
 };
 
-// The console program's wait: WaitForMultipleObjects, on kernel32 alone.
-HandleWait& ConsoleWait();
-
 // The HTTP GET of both programs: the core's state machine driven by a loop of its own that
-// waits through a HandleWait on the socket's events (WSAEventSelect), the end of the name
-// lookup and an interrupt event, with what is left of the time limit as the wait's time-out.
-class SocketLoopHttp : public WinsockExchange, public LadderSite {
+// waits on the socket's events (WSAEventSelect), the end of the name lookup and an interrupt
+// event, with what is left of the time limit as the wait's time-out.
+class SocketLoopHttp : public WinsockExchange, public LadderSite, private HandleWait::Polled {
 public:
     // `interrupt`, when given, is a manual-reset event (Ctrl+C's) that abandons the exchange
-    // once set. Starts Windows sockets; throws ESockError when they cannot start.
-    explicit SocketLoopHttp(HANDLE interrupt, HandleWait& wait = ConsoleWait());
+    // once set. Without `wait` the GET waits in WaitForMultipleObjects, on kernel32 alone.
+    // Starts Windows sockets; throws ESockError when they cannot start.
+    explicit SocketLoopHttp(HANDLE interrupt, HandleWait* wait = nullptr);
     ~SocketLoopHttp() override;
 
     // The whole exchange for `url`, redirects followed. Throws ESockError when the exchange
@@ -53,10 +60,10 @@ private:
     void Take(DWORD woke) noexcept;
     void Woke(DWORD woke);
     // What the handles say now, for a loop other than ours.
-    void Poll() noexcept;
+    void Poll() noexcept override;
     void SocketEvents();
 
-    HandleWait& wait_;
+    HandleWait* wait_;
     HANDLE socketEvent_ = nullptr;
     HANDLE lookupEvent_ = nullptr;
     HANDLE interrupt_;

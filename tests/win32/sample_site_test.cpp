@@ -82,7 +82,7 @@ protected:
     static constexpr std::string_view kLoopback = "http://127.0.0.1";
 
     MessageWait wait_{application_};
-    SocketLoopHttp http_{nullptr, wait_};
+    SocketLoopHttp http_{nullptr, &wait_};
     int status_ = -1;        // of the last GET
     bool overIpv6_ = false;  // each query goes to the site at ::1 instead
     std::string asked_;      // the address of the last GET

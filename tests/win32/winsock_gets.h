@@ -12,7 +12,7 @@
 struct WindowGet {
     Application application{"Skorvik v.0.1"};
     MessageWait wait{application};
-    SocketLoopHttp http{nullptr, wait};
+    SocketLoopHttp http{nullptr, &wait};
 };
 
 // The console program's waits on its own events; `interrupt` stands for Ctrl+C's.
