@@ -1,5 +1,6 @@
 #include "platform/posix/name_lookup.h"
 
+#include <dlfcn.h>
 #include <idn2.h>
 #include <netdb.h>
 #include <sys/eventfd.h>
@@ -49,6 +50,32 @@ bool IsPlainHostName(const std::string& name) {
     return label > 0 || (name.size() > 1 && name.back() == '.');
 }
 
+// libidn2, and the libunistring it brings, would cost every start of the program about a
+// millisecond, while only the lookup of a name needs them: they are loaded then, once.
+struct Idn2 {
+    decltype(&::idn2_to_ascii_8z) toAscii = nullptr;
+    decltype(&::idn2_free) free = nullptr;
+};
+
+// The library of the interface idn2.h declares.
+constexpr char kIdn2Library[] = "libidn2.so.0";
+
+const Idn2& LoadedIdn2() {
+    static const Idn2 idn2 = [] {
+        void* library = ::dlopen(kIdn2Library, RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            throw ESockError(std::string("Cannot load ") + kIdn2Library + ": " + ::dlerror());
+        Idn2 loaded;
+        loaded.toAscii =
+            reinterpret_cast<decltype(loaded.toAscii)>(::dlsym(library, "idn2_to_ascii_8z"));
+        loaded.free = reinterpret_cast<decltype(loaded.free)>(::dlsym(library, "idn2_free"));
+        if (!loaded.toAscii || !loaded.free)
+            throw ESockError(std::string(kIdn2Library) + " lacks idn2_to_ascii_8z or idn2_free");
+        return loaded;
+    }();
+    return idn2;
+}
+
 }  // namespace
 
 // The thread and the lookup each hold a share. The lookup's side closes the descriptor under
@@ -91,12 +118,12 @@ std::vector<SocketAddress> NameLookup::ResolveName(const std::string& asciiName)
 }
 
 std::string NameLookup::AsciiName(const std::string& host) {
+    const Idn2& idn2 = LoadedIdn2();
     char* converted = nullptr;
-    if (::idn2_to_ascii_8z(host.c_str(), &converted, IDN2_NONTRANSITIONAL | IDN2_NFC_INPUT) !=
-        IDN2_OK)
+    if (idn2.toAscii(host.c_str(), &converted, IDN2_NONTRANSITIONAL | IDN2_NFC_INPUT) != IDN2_OK)
         return {};
     std::string name(converted);
-    ::idn2_free(converted);
+    idn2.free(converted);
     return IsPlainHostName(name) ? name : std::string();
 }
 

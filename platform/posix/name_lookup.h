@@ -28,7 +28,8 @@ public:
     // otherwise), which then stands for no address.
     static std::string AsciiName(const std::string& host);
 
-    // Throws ESockError when no thread or descriptor can be had.
+    // Throws ESockError when no thread or descriptor can be had, or, for a name, libidn2 cannot
+    // be loaded.
     NameLookup(const std::string& host, const Resolver& resolve);
     // Lets the lookup go; a late answer frees only what it holds.
     ~NameLookup();
