@@ -37,8 +37,6 @@ public:
     PosixExchange(const PosixExchange&) = delete;
     PosixExchange& operator=(const PosixExchange&) = delete;
 
-    void SetResolver(Resolver resolve) { resolve_ = std::move(resolve); }
-
     // Starts the GET of `url` and takes its first steps. Throws ESockError "Already connected"
     // while an exchange has not been let go with Idle(), and for an address that cannot be
     // fetched.
