@@ -55,7 +55,8 @@ public:
     // while an exchange has not been let go with Idle(), and for an address that cannot be
     // fetched.
     void Begin(std::string_view url, HttpFetch::Limits limits);
-    // Takes the fetch's actions until it waits for an input or is over; after every input.
+    // Takes the fetch's actions until it waits for an input or is over; after every input. A
+    // step that throws ends the fetch with what it threw.
     void Pump() noexcept;
     bool Over() const noexcept { return over_; }
     // Once over: the connection and lookup closed, what the exchange ended with.

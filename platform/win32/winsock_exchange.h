@@ -56,11 +56,8 @@ protected:
     // Drops the connection and lets the lookup go, before what they signal is gone.
     void LetGo();
 
-private:
     HttpExchange exchange_;
-
-protected:
-    HttpFetch& fetch_;
+    HttpFetch& fetch_;  // the exchange's, where the wait's outcomes go in
     WinsockConnection connection_;
 
 private:
