@@ -23,7 +23,7 @@ void TNMHTTP::Abort() { exchange_->Stop(); }
 bool TNMHTTP::Busy() const noexcept { return exchange_->Busy(); }
 
 void TNMHTTP::SetResolver(NameLookup::Resolver resolve) {
-    exchange_->SetResolver(std::move(resolve));
+    exchange_ = std::make_unique<NotifierExchange>(std::move(resolve));
 }
 
 void TNMHTTP::keepAnswer(HttpFetch::Answer answer) {

@@ -45,7 +45,7 @@ public:
     bool Busy() const noexcept;
 
     // The resolver the lookup thread calls from the next Get on (getaddrinfo's unless told);
-    // an address written as such never reaches it.
+    // an address written as such never reaches it. Only while no Get runs.
     void SetResolver(NameLookup::Resolver resolve);
 
     // The final answer's body and its status line plus header lines, as received. After an
