@@ -1,4 +1,4 @@
-// The program with a ladder host that is a name, run by lookup_test under a resolver that never
+// The program with a ladder host that is a name, run by lookup_test, whose resolver never
 // answers.
 //   lookup_child close      queries from the window and closes it once the lookup has begun;
 //                           exits with 0, or 3 when the lookup never began
@@ -8,8 +8,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "core/error/exception.h"
 #include "gui/qt/main_form.h"
@@ -21,9 +24,19 @@ namespace {
 
 const char kName[] = "ladder.lookup.test";
 
+// A resolver whose servers never answer. It leaves a mark when a lookup begins, so that the
+// test acts only once the lookup is under way, and gives up after a minute, so that a child the
+// test lost cannot live on.
+std::vector<SocketAddress> Hang(const std::string&) {
+    if (std::FILE* mark = std::fopen(std::getenv("SKORVIK_LOOKUP_MARK"), "w")) std::fclose(mark);
+    std::this_thread::sleep_for(std::chrono::minutes(1));
+    return {};
+}
+
 int TimeOut(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     TNMHTTP http;
+    http.SetResolver(Hang);
     http.TimeOut = 300;
     try {
         http.Get(std::string("http://") + kName + "/");
@@ -38,6 +51,7 @@ int CloseDuringLookup(int argc, char** argv) {
     const QString mark = qEnvironmentVariable("SKORVIK_LOOKUP_MARK");
     bool lookupBegan = false;
     StartUp(argc, argv, [&](TMainForm& form) {
+        form.NMHTTP1->SetResolver(Hang);
         form.UserNameUIDEdit->setText(QStringLiteral("Glimmerfang"));
         QTimer::singleShot(0, &form, [&form] { form.LadderInfo->click(); });
         auto* poll = new QTimer(&form);

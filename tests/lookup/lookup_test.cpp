@@ -1,6 +1,6 @@
 // A name lookup that never ends must not keep the program alive: closing the window while the
 // ladder site's name is being resolved ends the process at once, and the lookup's time limit
-// still ends a query. The child runs under a resolver that hangs (blocking_resolver.cpp).
+// still ends a query. The child's resolver hangs (lookup_child.cpp).
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -26,13 +26,8 @@ ChildRun RunChild(const QString& mode) {
     QTemporaryDir dir;
     const QString mark = dir.filePath(QStringLiteral("lookup-began"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(BLOCKING_RESOLVER));
     env.insert(QStringLiteral("SKORVIK_LOOKUP_MARK"), mark);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    // The sanitizer runtime insists on being the first library loaded; here the resolver is.
-    QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
-    env.insert(QStringLiteral("ASAN_OPTIONS"),
-               asan + (asan.isEmpty() ? "" : ":") + QStringLiteral("verify_asan_link_order=0"));
 
     QProcess child;
     child.setProcessEnvironment(env);

@@ -22,6 +22,10 @@ void TNMHTTP::Abort() { exchange_->Stop(); }
 
 bool TNMHTTP::Busy() const noexcept { return exchange_->Busy(); }
 
+void TNMHTTP::SetResolver(NameLookup::Resolver resolve) {
+    exchange_ = std::make_unique<NotifierExchange>(std::move(resolve));
+}
+
 void TNMHTTP::keepAnswer(HttpFetch::Answer answer) {
     header_ = std::move(answer.header);
     body_ = std::move(answer.body);

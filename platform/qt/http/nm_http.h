@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/http/http_fetch.h"
+#include "platform/posix/name_lookup.h"
 
 // The request kind passed to the result events; a GET is the only one this program makes.
 enum class CmdType { CmdGET };
@@ -42,6 +43,10 @@ public:
     // and lets Get unwind before destroying it.
     void Abort();
     bool Busy() const noexcept;
+
+    // The resolver the lookup thread calls from the next Get on (getaddrinfo's unless told);
+    // an address written as such never reaches it. Only while no Get runs.
+    void SetResolver(NameLookup::Resolver resolve);
 
     // The final answer's body and its status line plus header lines, as received. After an
     // exchange that failed once its body had begun, they hold what had come.

@@ -20,7 +20,8 @@ std::unique_ptr<QSocketNotifier> Notifier(int descriptor, bool wanted, QSocketNo
 
 }  // namespace
 
-NotifierExchange::NotifierExchange() : PosixExchange(OpenTlsSession) {
+NotifierExchange::NotifierExchange(Resolver resolve)
+    : PosixExchange(OpenTlsSession, std::move(resolve)) {
     deadline_.setSingleShot(true);
     deadline_.setTimerType(Qt::PreciseTimer);  // "nothing for 30 seconds" must not come early
     QObject::connect(&deadline_, &QTimer::timeout, &deadline_, [this] {

@@ -18,7 +18,8 @@ class QSocketNotifier;
 // loop has returned.
 class NotifierExchange final : public PosixExchange {
 public:
-    NotifierExchange();
+    // `resolve` looks names up on the lookup thread.
+    explicit NotifierExchange(Resolver resolve = NameLookup::ResolveName);
     ~NotifierExchange() override;
 
     // After Begin: waits until the exchange is over, then what it ended with. The application
