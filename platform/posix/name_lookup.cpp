@@ -173,14 +173,3 @@ std::vector<SocketAddress> NameLookup::Take() {
     const std::lock_guard lock(shared_->mutex);
     return std::move(shared_->found);
 }
-
-void resolveOnThread(std::string asciiName,
-                     std::function<void(std::vector<SocketAddress>)> answer) {
-    try {
-        std::thread([name = std::move(asciiName), answer = std::move(answer)] {
-            answer(NameLookup::ResolveName(name));
-        }).detach();
-    } catch (const std::system_error& error) {
-        ThrowSystemError(error.code().value());
-    }
-}

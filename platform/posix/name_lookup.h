@@ -48,8 +48,3 @@ private:
     std::shared_ptr<Shared> shared_;
     int wakeFd_ = -1;
 };
-
-// Resolves `asciiName` with NameLookup::ResolveName on a thread that nothing waits for and calls
-// `answer` with the addresses on that thread; for the Qt window's own lookup. Throws ESockError
-// when no thread can be started.
-void resolveOnThread(std::string asciiName, std::function<void(std::vector<SocketAddress>)> answer);
