@@ -20,8 +20,8 @@ public:
 
     // What one batch of received bytes brought.
     struct Progress {
-        std::string toSend;          // handshake tokens and alerts, for the server in order
-        std::string plaintext;       // the server's data, decrypted
+        std::string toSend{};        // handshake tokens and alerts, for the server in order
+        std::string plaintext{};     // the server's data, decrypted
         bool handshakeDone = false;  // the handshake ended with these bytes
         bool closed = false;         // the server ended the session (close_notify)
     };

@@ -1,5 +1,6 @@
 #include "platform/posix/posix_connection.h"
 
+#include "core/http/tls_records.h"
 #include "platform/posix/socket_errno.h"
 
 namespace {
@@ -121,25 +122,8 @@ void PosixConnection::Readable() {
     Take(std::string_view(buffer_.get(), received.bytes));
 }
 
-// Bytes as they came off the socket: the answer itself, or records for the TLS session.
+// What the TLS session has for the server goes before anything the fetch sends next.
 void PosixConnection::Take(std::string_view bytes) {
-    if (!tls_) return fetch_.received(bytes);
-    TlsSession::Progress progress;
-    try {
-        progress = tls_->Feed(bytes);
-    } catch (const TlsSession::Error& error) {
-        return fetch_.tlsFailed(error.what());
-    }
-    if (!progress.toSend.empty()) Queue(std::move(progress.toSend));
-    if (progress.handshakeDone) {
-        const std::vector<std::string> problems = tls_->CertificateProblems();
-        if (problems.empty())
-            fetch_.tlsReady();
-        else
-            fetch_.tlsRefused(problems);
-    }
-    if (!progress.plaintext.empty()) fetch_.received(progress.plaintext);
-    // The answer may have ended its hop with these bytes and the next hop begun: the close that
-    // came with them is this connection's, not the next one's.
-    if (progress.closed && fetch_.phase() != HttpFetch::Phase::Lookup) fetch_.peerClosed();
+    if (std::string reply = TakeReceived(fetch_, tls_.get(), bytes); !reply.empty())
+        Queue(std::move(reply));
 }

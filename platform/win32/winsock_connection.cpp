@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "core/http/tls_records.h"
 #include "platform/win32/schannel_session.h"
 
 namespace {
@@ -114,25 +115,10 @@ int WinsockConnection::Receive() {
     return received;
 }
 
-// Bytes as they came off the socket: the answer itself, or records for the TLS session.
+// What the TLS session has for the server goes before anything the fetch sends next.
 void WinsockConnection::Take(std::string_view bytes) {
-    if (!tls_) return fetch_.received(bytes);
-    TlsSession::Progress progress;
-    try {
-        progress = tls_->Feed(bytes);
-    } catch (const TlsSession::Error& error) {
-        return fetch_.tlsFailed(error.what());
-    }
-    if (!progress.toSend.empty()) Queue(std::move(progress.toSend));
-    if (progress.handshakeDone) {
-        const std::vector<std::string> problems = tls_->CertificateProblems();
-        if (problems.empty())
-            fetch_.tlsReady();
-        else
-            fetch_.tlsRefused(problems);
-    }
-    if (!progress.plaintext.empty()) fetch_.received(progress.plaintext);
-    if (progress.closed) fetch_.peerClosed();
+    if (std::string reply = TakeReceived(fetch_, tls_.get(), bytes); !reply.empty())
+        Queue(std::move(reply));
 }
 
 void WinsockConnection::Drop() {
