@@ -114,7 +114,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
         std::fprintf(stderr, "bench_enter: no profile page from %s\n", site.c_str());
         return 1;
     }
-    const HttpGet get = [&http](const std::string& address) { return *http.Get(address).body; };
+    // When the query's GET began and ended, for the parts of the Enter figure.
+    Clock::time_point getStart{}, getEnd{};
+    const HttpGet get = [&](const std::string& address) {
+        getStart = Clock::now();
+        auto body = *http.Get(address).body;
+        getEnd = Clock::now();
+        return body;
+    };
+    std::vector<double> toGet, inGet, afterGet;
     MainForm form(application);
     form.Query = [&get](MainForm& f) { RunLadderQuery(f, get); };
     form.Show(SW_SHOWNORMAL);
@@ -138,8 +146,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
         const double ms = WaitPainted(application, form, start);
         if (ms < 0 || form.Text("Label9") != uid)
             ++wrong;
-        else
+        else {
             enter.push_back(ms);
+            toGet.push_back(std::chrono::duration<double, std::milli>(getStart - start).count());
+            inGet.push_back(std::chrono::duration<double, std::milli>(getEnd - getStart).count());
+            afterGet.push_back(ms -
+                               std::chrono::duration<double, std::milli>(getEnd - start).count());
+        }
 
         ClearLabels(application, form);
         start = Clock::now();
@@ -186,6 +199,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
         "GET alone ms: the window's GET median %.3f, blocking Winsock median %.3f; a thread "
         "started until it runs ms: median %.3f\n",
         Median(getOnly), Median(blockingGet), Median(thread));
+    std::fprintf(stderr,
+                 "enter to painted, in parts ms: Enter to the GET median %.3f, the GET in the "
+                 "window median %.3f, the GET to painted median %.3f\n",
+                 Median(toGet), Median(inGet), Median(afterGet));
     WriteRow(
         stdout,
         "Windows, Wine: Enter to nine labels painted (vs blocking Winsock GET + parse + paint)",

@@ -1,6 +1,7 @@
 #include "platform/win32/socket_loop_http.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/error/exception.h"
 
@@ -50,6 +51,7 @@ SocketLoopHttp::~SocketLoopHttp() {
 
 LadderAnswer SocketLoopHttp::Get(const std::string& url) {
     Begin(url);
+    TakeLookedUpAtOnce();
     while (!Over()) {
         Take(wait_ ? wait_->For(count_, handles_, WaitMs(), *this)
                    : WaitForMultipleObjects(count_, handles_, FALSE, WaitMs()));
@@ -65,6 +67,22 @@ void SocketLoopHttp::Take(DWORD woke) noexcept {
         fetch_.raise(std::current_exception());
     }
     Pump();
+    TakeLookedUpAtOnce();
+}
+
+// An address written as such is looked up at once, on this thread, in the step that asks for
+// it: it goes to the fetch here, with no event set and no wake-up of the wait, and so does the
+// address of a hop it redirects to.
+void SocketLoopHttp::TakeLookedUpAtOnce() noexcept {
+    while (!Over() && std::exchange(lookedUpAtOnce_, false)) {
+        try {
+            LookedUp();
+        } catch (...) {
+            fetch_.raise(std::current_exception());
+        }
+        Pump();
+    }
+    lookedUpAtOnce_ = false;
 }
 
 void SocketLoopHttp::Woke(DWORD woke) {
@@ -76,6 +94,7 @@ void SocketLoopHttp::Woke(DWORD woke) {
         SocketEvents();
     } else if (set == lookupEvent_) {
         ResetEvent(lookupEvent_);
+        lookupEventMayBeSet_ = false;
         LookedUp();
     } else if (woke == WAIT_TIMEOUT) {
         if (deadlineSet_ && std::chrono::steady_clock::now() >= deadline_) fetch_.deadlinePassed();
@@ -95,10 +114,19 @@ void SocketLoopHttp::Poll() noexcept {
     }
 }
 
-// A lookup of an earlier hop that was let go sets the event no more.
+// A lookup of an earlier hop that was let go sets the event no more, but may have set it
+// before. The lookup thread touches nothing of ours but the event.
 std::function<void()> SocketLoopHttp::LookupSignal() {
-    ResetEvent(lookupEvent_);
-    return [event = lookupEvent_] { SetEvent(event); };
+    if (lookupEventMayBeSet_) ResetEvent(lookupEvent_);
+    lookupEventMayBeSet_ = true;
+    return [this, event = lookupEvent_, waiting = GetCurrentThreadId()] {
+        if (GetCurrentThreadId() != waiting) {
+            SetEvent(event);
+            return;
+        }
+        lookupEventMayBeSet_ = false;
+        lookedUpAtOnce_ = true;
+    };
 }
 
 void SocketLoopHttp::RestartDeadline(int ms) {

@@ -59,6 +59,7 @@ private:
     // One wake-up of the wait, then the steps it brings.
     void Take(DWORD woke) noexcept;
     void Woke(DWORD woke);
+    void TakeLookedUpAtOnce() noexcept;
     // What the handles say now, for a loop other than ours.
     void Poll() noexcept override;
     void SocketEvents();
@@ -72,4 +73,8 @@ private:
     DWORD count_ = 0;
     std::chrono::steady_clock::time_point deadline_{};
     bool deadlineSet_ = false;
+    // A lookup ended on this thread, in the step that began it, and is still to be taken.
+    bool lookedUpAtOnce_ = false;
+    // A lookup thread was given the event, and it may still be set.
+    bool lookupEventMayBeSet_ = false;
 };

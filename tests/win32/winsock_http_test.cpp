@@ -298,6 +298,31 @@ TEST(WindowWait, KeepsMessagesFlowing) {
     EXPECT_GE(ticks, 5);
 }
 
+// The timer that polls the GET from other loops does not outlive it, even when the GET ends
+// before its first tick: the idle program is not woken a hundred times a second. The GET here
+// is one wait that dispatches a message, after which nothing waits any more.
+TEST(WindowWait, LeavesNoTimerBehind) {
+    struct : HandleWait::Polled {
+        void Poll() noexcept override { ++polls; }
+        int polls = 0;
+    } polled;
+    Application application("Skorvik v.0.1");
+    MessageWait wait(application);
+    const HANDLE never = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    PostThreadMessageW(GetCurrentThreadId(), WM_APP, 0, 0);
+    EXPECT_EQ(wait.For(1, &never, 0, polled), static_cast<DWORD>(WAIT_TIMEOUT));
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(60);
+         std::chrono::steady_clock::now() < end; Sleep(5)) {
+        application.ProcessMessages();
+    }
+    Sleep(3 * MessageWait::kPollMs);
+    MSG tick;
+    EXPECT_FALSE(PeekMessageW(&tick, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE))
+        << "a timer still ticks after the GET";
+    EXPECT_EQ(polled.polls, 0) << "polled once its wait was over";
+    CloseHandle(never);
+}
+
 // A message that a PeekMessage saw and left in the queue before the wait does not wait for
 // the page.
 TEST(WindowWait, AMessageSeenBeforeTheWaitIsDispatchedAtOnce) {
