@@ -1,3 +1,4 @@
+// The window itself: its class, its messages routed to the handlers, and the handlers.
 #include "gui/win32/main_form.h"
 
 #include <commctrl.h>
@@ -47,6 +48,8 @@ MainForm::MainForm(Application& application) : application_(application) {
     }
     application_.SetMainWindow(window_);
     CreateControls();
+    BindControls();
+    WireEvents();
     CreateHint();
 }
 
@@ -59,6 +62,11 @@ MainForm::~MainForm() {
     if (hint_) DestroyWindow(hint_);
     DeleteObject(formFont_);
     DeleteObject(buttonFont_);
+}
+
+// Enter in the input box reaches its handler as a character.
+void MainForm::WireEvents() {
+    SetWindowSubclass(UserNameUIDEdit, InputBoxProc, 0, reinterpret_cast<DWORD_PTR>(this));
 }
 
 HWND MainForm::Control(std::string_view name) const {
@@ -127,13 +135,13 @@ LRESULT MainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND: {
             const HWND from = reinterpret_cast<HWND>(lParam);
-            if (from && from == Control("LadderInfo") && HIWORD(wParam) == BN_CLICKED) {
+            if (from && from == LadderInfo && HIWORD(wParam) == BN_CLICKED) {
                 LadderInfoClick();
                 return 0;
             }
             // Enter on the focused button: the dialog manager asks for the default button, which
             // this window does not have, and sends IDOK.
-            if (LOWORD(wParam) == IDOK && GetFocus() == Control("LadderInfo")) {
+            if (LOWORD(wParam) == IDOK && GetFocus() == LadderInfo) {
                 LadderInfoClick();
                 return 0;
             }

@@ -62,6 +62,8 @@ private:
 
     void CreateFonts();
     void CreateControls();
+    void BindControls();
+    void WireEvents();
     void CreateHint();
     const Child* Find(HWND window) const;
     const Child* Find(std::string_view name) const;
@@ -78,6 +80,9 @@ private:
     HFONT formFont_ = nullptr;
     HFONT buttonFont_ = nullptr;
     std::vector<Child> controls_;
+    // The controls the handlers address, named as the table names them.
+    HWND UserNameUIDEdit = nullptr;
+    HWND LadderInfo = nullptr;
     ResponseLines lines_;
     int queries_ = 0;  // handlers of the query button under way, nested ones included
 };

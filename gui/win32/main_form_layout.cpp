@@ -8,6 +8,7 @@
 #include <vssym32.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -142,8 +143,11 @@ void MainForm::CreateControls() {
                 break;
             case form::ControlKind::RadioButton:
                 style |= BS_AUTORADIOBUTTON;
-                // The first of the pair opens the group, which the input box after it closes.
-                if (row.name == "UserNameRB") style |= WS_GROUP;
+                // The first of a run of radio buttons opens their group, which the input box
+                // after them closes.
+                if (index == 0 || rows[index - 1].kind != form::ControlKind::RadioButton) {
+                    style |= WS_GROUP;
+                }
                 break;
             case form::ControlKind::Button:
                 style |= BS_PUSHBUTTON | WS_GROUP;
@@ -191,14 +195,24 @@ void MainForm::CreateControls() {
 
         if (row.kind == form::ControlKind::GroupBox) {
             SetWindowSubclass(control, GroupBoxProc, 0, reinterpret_cast<DWORD_PTR>(this));
-        } else if (row.name == "UserNameUIDEdit") {
-            SetWindowSubclass(control, InputBoxProc, 0, reinterpret_cast<DWORD_PTR>(this));
         }
         if (row.kind == form::ControlKind::Edit || row.kind == form::ControlKind::Memo) {
             SendMessageW(control, EM_SETLIMITTEXT, 0, 0);
         }
         if (row.checked) SendMessageW(control, BM_SETCHECK, BST_CHECKED, 0);
     }
+}
+
+// Each member is the control of its own name.
+void MainForm::BindControls() {
+    auto bind = [this](HWND& member, std::string_view name) {
+        member = Control(name);
+        if (!member) throw Exception("The control table has no " + std::string(name));
+    };
+#define SKORVIK_BIND(member) bind(member, #member)
+    SKORVIK_BIND(UserNameUIDEdit);
+    SKORVIK_BIND(LadderInfo);
+#undef SKORVIK_BIND
 }
 
 void MainForm::CreateHint() {
