@@ -9,27 +9,9 @@
 
 #include "core/form/main_form_controls.h"
 #include "core/query/response_lines.h"
+#include "gui/win32/main_form_layout.h"
 
 class Application;
-
-// How the layout, made for 96 pixels per inch and a text height of 13, is scaled: at another
-// resolution the window's font is scaled by the ratio of resolutions first, then every place
-// and size, and the button's font, by the ratio of the text height that font then has to 13.
-struct LayoutScale {
-    int numerator = 1;
-    int denominator = 1;
-
-    int operator()(int value) const { return MulDiv(value, numerator, denominator); }
-};
-LayoutScale LayoutScaleFor(int pixelsPerInch, int textHeight);
-
-// Whether the font realises a glyph for every character of `text`.
-bool FontHasGlyphs(HFONT font, std::wstring_view text);
-
-// The faces tried, in order, when the table's face has no glyph for some caption: the
-// nearest sans-serif faces that carry Cyrillic on Windows and under Wine.
-inline constexpr const wchar_t* kFallbackFaces[] = {L"Microsoft Sans Serif", L"Tahoma", L"Arial",
-                                                    L"Liberation Sans"};
 
 // The main window, built from the control table: every control a standard control window
 // under the table's parent, named as the table names it.
@@ -80,6 +62,8 @@ private:
 
     void CreateFonts();
     void CreateControls();
+    void BindControls();
+    void WireEvents();
     void CreateHint();
     const Child* Find(HWND window) const;
     const Child* Find(std::string_view name) const;
@@ -96,6 +80,9 @@ private:
     HFONT formFont_ = nullptr;
     HFONT buttonFont_ = nullptr;
     std::vector<Child> controls_;
+    // The controls the handlers address, named as the table names them.
+    HWND UserNameUIDEdit = nullptr;
+    HWND LadderInfo = nullptr;
     ResponseLines lines_;
     int queries_ = 0;  // handlers of the query button under way, nested ones included
 };

@@ -352,6 +352,14 @@ TEST_F(MainFormTest, FocusStartsOnTheCheckedRadioButtonAndTabCyclesThroughTheSto
     EXPECT_EQ(GetFocus(), Control("UIDRB"));
 }
 
+TEST_F(MainFormTest, ArrowKeysMoveBetweenTheTwoRadioButtonsAlone) {
+    SetFocus(Control("UserNameRB"));
+    for (const char* next : {"UIDRB", "UserNameRB"}) {
+        PressKey(VK_DOWN);
+        EXPECT_EQ(GetFocus(), Control(next)) << next;
+    }
+}
+
 TEST_F(MainFormTest, TheInputBoxAloneShowsTheHint) {
     HWND hint = form_->HintWindow();
     ASSERT_NE(hint, nullptr);
