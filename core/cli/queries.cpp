@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/cli/list_text.h"
+#include "core/text/list_text.h"
 
 std::string_view KindName(const Query& query) {
     if (query.savedPage) return "page";

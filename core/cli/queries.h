@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/cli/list_text.h"
 #include "core/query/ladder_address.h"
+#include "core/text/list_text.h"
 
 // What one query asks for: a player by name or UID from the ladder site, or a saved page
 // (--page), which only the command line reads.

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "core/cli/cli.h"
-#include "core/cli/control_text.h"
-#include "core/cli/json_text.h"
-#include "core/cli/utf8_text.h"
 #include "core/error/exception.h"
 #include "core/history/history_access.h"
+#include "core/records/json_text.h"
+#include "core/text/control_text.h"
+#include "core/text/utf8_text.h"
 #include "profile_page_text.h"
 
 namespace {

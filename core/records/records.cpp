@@ -1,12 +1,12 @@
-#include "core/cli/records.h"
+#include "core/records/records.h"
 
 #include <string_view>
 #include <vector>
 
-#include "core/cli/cells.h"
-#include "core/cli/control_text.h"
-#include "core/cli/json_text.h"
 #include "core/query/windows1251.h"
+#include "core/records/cells.h"
+#include "core/records/json_text.h"
+#include "core/text/control_text.h"
 
 namespace {
 

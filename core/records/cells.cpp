@@ -1,6 +1,6 @@
-#include "core/cli/cells.h"
+#include "core/records/cells.h"
 
-#include "core/cli/json_text.h"
+#include "core/records/json_text.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "core/cli/look_records.h"
+#include "core/records/look_records.h"
 
 #include <optional>
 #include <vector>
 
-#include "core/cli/cells.h"
-#include "core/cli/json_text.h"
+#include "core/records/cells.h"
+#include "core/records/json_text.h"
 
 namespace {
 
