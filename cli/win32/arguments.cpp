@@ -1,6 +1,6 @@
 #include "cli/win32/arguments.h"
 
-#include "core/cli/utf8_text.h"
+#include "core/text/utf8_text.h"
 
 std::string Utf8Argument(std::wstring_view argument) {
     std::string out;

@@ -4,13 +4,13 @@
 
 #include "core/cli/failures.h"
 #include "core/cli/progress.h"
-#include "core/cli/records.h"
 #include "core/error/exception.h"
 #include "core/query/ladder_host.h"
 #include "core/query/ladder_query.h"
 #include "core/query/ladder_site.h"
 #include "core/query/profile_parser.h"
 #include "core/query/response_lines.h"
+#include "core/records/records.h"
 
 namespace {
 

@@ -9,17 +9,17 @@
 
 #include "core/cli/batch.h"
 #include "core/cli/command_line.h"
-#include "core/cli/control_text.h"
 #include "core/cli/excel_table.h"
 #include "core/cli/failures.h"
 #include "core/cli/history_mode.h"
 #include "core/cli/output_file.h"
 #include "core/cli/overwrite.h"
 #include "core/cli/recorder.h"
-#include "core/cli/seconds.h"
-#include "core/cli/utf8_text.h"
 #include "core/error/exception.h"
 #include "core/query/ladder_host.h"
+#include "core/text/control_text.h"
+#include "core/text/read_number.h"
+#include "core/text/utf8_text.h"
 
 #ifndef SKORVIK_VERSION
 #error "SKORVIK_VERSION names the program's version"

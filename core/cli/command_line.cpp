@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <initializer_list>
 
-#include "core/cli/utf8_text.h"
+#include "core/text/utf8_text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "core/cli/excel_table.h"
 
-#include "core/cli/cells.h"
-#include "core/cli/utf8_text.h"
+#include "core/records/cells.h"
+#include "core/text/utf8_text.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "core/cli/control_text.h"
-#include "core/cli/utf8_text.h"
 #include "core/error/exception.h"
+#include "core/text/control_text.h"
+#include "core/text/utf8_text.h"
 
 std::string CurrentErrorText() {
     return ValidUtf8(ErrorDisplayText(MessageOf(std::current_exception())));

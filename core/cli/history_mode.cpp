@@ -4,11 +4,11 @@
 
 #include "core/cli/failures.h"
 #include "core/cli/file_writer.h"
-#include "core/cli/look_records.h"
 #include "core/cli/recorder.h"
 #include "core/error/exception.h"
 #include "core/history/history_report.h"
 #include "core/query/ladder_address.h"
+#include "core/records/look_records.h"
 
 namespace {
 

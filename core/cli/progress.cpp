@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/cli/control_text.h"
-#include "core/cli/utf8_text.h"
+#include "core/text/control_text.h"
+#include "core/text/utf8_text.h"
 
 namespace {
 

@@ -1,17 +1,9 @@
 #include "core/cli/queries.h"
 
 #include <algorithm>
+#include <string>
 
-#include "core/cli/list_text.h"
-
-std::string_view KindName(const Query& query) {
-    if (query.savedPage) return "page";
-    return query.mode == QueryMode::ByName ? "name" : "uid";
-}
-
-std::string Described(const Query& query) {
-    return std::string(KindName(query)) + ' ' + query.text;
-}
+#include "core/text/list_text.h"
 
 std::vector<Query> ListedQueries(std::string_view bytes, QueryMode mode, const AnsiText& ansi) {
     const std::string text = ListText(bytes, ansi);

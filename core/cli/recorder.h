@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "core/cli/records.h"
 #include "core/cli/system.h"
+#include "core/records/records.h"
 
 // --record: each fetched record whose page held a player becomes a look in the history, and
 // carries what changed since that player's look before.

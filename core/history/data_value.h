@@ -4,7 +4,8 @@
 #include <utility>
 #include <vector>
 
-// One value of a record as JSON Lines and CSV carry it.
+// One value of a record as JSON Lines and CSV carry it: null, a text, a number as it is spelled
+// (which CSV leaves as it is, with no apostrophe before a minus) or a truth value.
 struct DataValue {
     enum class Kind { Null, Text, Number, Boolean };
 

@@ -4,8 +4,8 @@
 #include "core/http/digits.h"
 #include "core/http/text.h"
 
-using http_text::startsWithNoCase;
-using http_text::trimmed;
+using ascii::startsWithNoCase;
+using ascii::trimmed;
 
 namespace {
 

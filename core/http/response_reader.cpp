@@ -103,8 +103,8 @@ std::vector<std::string_view> HttpResponseReader::fields(std::string_view name) 
         const std::string_view line = rest.substr(0, newline);
         const std::size_t colon = line.find(':');
         if (index >= 1 && colon != std::string_view::npos &&
-            http_text::equalNoCase(http_text::trimmed(line.substr(0, colon)), name))
-            values.push_back(http_text::trimmed(line.substr(colon + 1)));
+            ascii::equalNoCase(ascii::trimmed(line.substr(0, colon)), name))
+            values.push_back(ascii::trimmed(line.substr(colon + 1)));
         if (newline == std::string_view::npos) return values;
         rest.remove_prefix(newline + 1);
     }

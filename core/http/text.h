@@ -3,7 +3,7 @@
 #include <string_view>
 
 // Byte-string helpers of the protocol: ASCII only, whatever the locale.
-namespace http_text {
+namespace ascii {
 
 inline bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -29,4 +29,4 @@ inline bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && equalNoCase(text.substr(0, prefix.size()), prefix);
 }
 
-}  // namespace http_text
+}  // namespace ascii

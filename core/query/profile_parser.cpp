@@ -65,18 +65,18 @@ public:
         // Before any search has found a line there is nothing to cut from.
         if (found_ < 0) return {};
         const std::string_view line = lines_.Line(found_);
-        const std::ptrdiff_t start = text::Pos(cut.startMarker, line);
-        const std::ptrdiff_t end = text::Pos(cut.endMarker, line);
-        return text::Copy(line, start + cut.startOffset, end - start - cut.endMargin);
+        const std::ptrdiff_t start = one_based::Pos(cut.startMarker, line);
+        const std::ptrdiff_t end = one_based::Pos(cut.endMarker, line);
+        return one_based::Copy(line, start + cut.startOffset, end - start - cut.endMargin);
     }
 
     // "Location:" only picks the line; the code is counted from "country=" alone.
     std::string CutCountry(std::string_view noCountry) {
         if (!Search(kCountryLine)) return {};
         const std::string_view line = lines_.Line(found_);
-        const std::ptrdiff_t start =
-            text::Pos(kCountryMarker, line) + static_cast<std::ptrdiff_t>(kCountryMarker.size());
-        std::string code = text::Copy(line, start, kCountryCodeLength);
+        const std::ptrdiff_t start = one_based::Pos(kCountryMarker, line) +
+                                     static_cast<std::ptrdiff_t>(kCountryMarker.size());
+        std::string code = one_based::Copy(line, start, kCountryCodeLength);
         return code == noCountry ? std::string() : code;
     }
 

@@ -6,7 +6,7 @@
 
 // Byte-string operations with 1-based positions, where 0 means "not found". The page cuts
 // are defined in these terms, so keeping them literal keeps the cuts checkable by hand.
-namespace text {
+namespace one_based {
 
 // Position of the leftmost `needle` in `haystack`, exact bytes; 0 when absent or either is empty.
 inline std::ptrdiff_t Pos(std::string_view needle, std::string_view haystack) {
@@ -28,4 +28,4 @@ inline std::string Copy(std::string_view line, std::ptrdiff_t start, std::ptrdif
                     static_cast<std::size_t>(count < available ? count : available)));
 }
 
-}  // namespace text
+}  // namespace one_based

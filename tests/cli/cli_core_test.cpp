@@ -1,7 +1,7 @@
 // The command line's core on a system of the test's own: what the table of invocations cannot
 // show from outside, such as the countdown against a clock the test moves, the progress line on
 // a narrow terminal and Ctrl+C at a chosen moment; and the JSON writer over every control
-// character.
+// character, and a value's spelling in each record format.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "core/cli/cli.h"
-#include "core/cli/control_text.h"
-#include "core/cli/json_text.h"
-#include "core/cli/utf8_text.h"
 #include "core/error/exception.h"
 #include "core/history/history_access.h"
+#include "core/records/cells.h"
+#include "core/records/json_text.h"
+#include "core/text/control_text.h"
+#include "core/text/utf8_text.h"
 #include "profile_page_text.h"
 
 namespace {
@@ -40,6 +41,27 @@ TEST(JsonStringTest, EscapesQuotesBackslashesAndControlCharactersOnly) {
         const std::string json = JsonString(std::string(1, c));
         EXPECT_EQ(json.size(), std::string("\b\f\n\r\t").find(c) == std::string::npos ? 8u : 4u)
             << json;
+    }
+}
+
+// A value's kind decides its spelling: a number stays bare in both, even with a minus that would
+// mark a text as a formula, and null is an empty CSV cell.
+TEST(CellValueTest, EachKindIsSpelledAsJsonAndCsvTakeIt) {
+    struct Case {
+        DataValue value;
+        std::string json;
+        std::string csv;
+    };
+    const Case cases[] = {
+        {DataValue::Number("-0.3"), "-0.3", "-0.3"},
+        {DataValue::Text("-0.3"), "\"-0.3\"", "'-0.3"},
+        {DataValue::Text("a,\"b\""), R"("a,\"b\"")", R"("a,""b""")"},
+        {DataValue::Boolean(false), "false", "false"},
+        {DataValue::Null(), "null", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(JsonValue(c.value), c.json);
+        EXPECT_EQ(CsvCell(c.value), c.csv) << c.json;
     }
 }
 

@@ -1,6 +1,6 @@
 // A list's bytes as text: UTF-8 and UTF-16 as they were, and bytes that are neither read in
 // the system's code page where it has one for lists, else refused with the line to mend.
-#include "core/cli/list_text.h"
+#include "core/text/list_text.h"
 
 #include <gtest/gtest.h>
 

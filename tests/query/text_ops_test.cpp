@@ -31,18 +31,18 @@ class CopyTest : public testing::TestWithParam<CopyCase> {};
 
 TEST_P(CopyTest, FollowsTheSubstringRules) {
     const CopyCase& c = GetParam();
-    EXPECT_EQ(text::Copy(c.line, c.start, c.count), c.result);
+    EXPECT_EQ(one_based::Copy(c.line, c.start, c.count), c.result);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, CopyTest, testing::ValuesIn(kCopyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PosTest, FindsTheLeftmostExactMatchFromOne) {
-    EXPECT_EQ(text::Pos("b", "abcb"), 2);
-    EXPECT_EQ(text::Pos("B", "abcb"), 0);
-    EXPECT_EQ(text::Pos("", "abc"), 0);
-    EXPECT_EQ(text::Pos("abc", ""), 0);
-    EXPECT_EQ(text::Pos("abcd", "abc"), 0);
+    EXPECT_EQ(one_based::Pos("b", "abcb"), 2);
+    EXPECT_EQ(one_based::Pos("B", "abcb"), 0);
+    EXPECT_EQ(one_based::Pos("", "abc"), 0);
+    EXPECT_EQ(one_based::Pos("abc", ""), 0);
+    EXPECT_EQ(one_based::Pos("abcd", "abc"), 0);
 }
 
 }  // namespace

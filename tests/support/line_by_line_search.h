@@ -27,7 +27,7 @@ inline std::vector<int> LineByLineSearch(const ResponseLines& lines,
     for (std::string_view t : texts) {
         int line = ResponseLines::kNoLine;
         for (int i = 0; i < lines.Count() && line == ResponseLines::kNoLine; ++i) {
-            if (text::Pos(t, lines.Line(i)) != 0) line = i;
+            if (one_based::Pos(t, lines.Line(i)) != 0) line = i;
         }
         found.push_back(line);
     }

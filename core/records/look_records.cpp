@@ -1,10 +1,10 @@
-#include "core/cli/look_records.h"
+#include "core/records/look_records.h"
 
 #include <optional>
 #include <vector>
 
-#include "core/cli/cells.h"
-#include "core/cli/json_text.h"
+#include "core/records/cells.h"
+#include "core/records/json_text.h"
 
 namespace {
 
@@ -21,11 +21,13 @@ void EachLookCell(const Look& look, Take take) {
     take("status", look.status);
 }
 
-Value ValueOf(std::optional<std::string_view> text) {
-    return text ? Value(std::string(*text)) : Value();
+DataValue ValueOf(std::optional<std::string_view> text) {
+    return text ? DataValue::Text(std::string(*text)) : DataValue::Null();
 }
 
-Value ValueOf(std::optional<int> number) { return number ? Value(*number) : Value(); }
+DataValue ValueOf(std::optional<int> number) {
+    return number ? DataValue::Number(std::to_string(*number)) : DataValue::Null();
+}
 
 std::vector<Cell> LookCells(const Look& look) {
     std::vector<Cell> cells;

@@ -2,40 +2,29 @@
 
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "core/history/data_value.h"
 
 // A record's values as JSON Lines and CSV write them.
 
-// A number as it is spelled, which CSV leaves as it is.
-struct SpelledNumber {
-    std::string text;
-};
-
-// A record's value: null, text, a number or a truth value.
-using Value = std::variant<std::monostate, std::string, int, bool, SpelledNumber>;
-
 // One value with its JSON key, which is also its CSV column.
 struct Cell {
     std::string_view key;
-    Value value;
+    DataValue value;
 };
-
-Value ValueOf(const DataValue& value);
 
 // The cells of `fields`, which must outlive them.
 std::vector<Cell> CellsOf(const DataFields& fields);
 
-std::string JsonValue(const Value& value);
+std::string JsonValue(const DataValue& value);
 
 // ",\"key\":value" for each cell.
 std::string JsonMembers(const std::vector<Cell>& cells);
 
 // One CSV cell, quoted when it must be; a text that a spreadsheet would take for a formula gets
 // a leading apostrophe.
-std::string CsvCell(const Value& value);
+std::string CsvCell(const DataValue& value);
 // The same for a text, added to the end of `row`.
 void AppendCsvText(std::string& row, std::string_view text);
 

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "core/cli/queries.h"
 #include "core/history/data_value.h"
 #include "core/query/profile_parser.h"
+#include "core/records/query.h"
 
 // What one query brought.
 struct QueryRecord {

@@ -1,6 +1,6 @@
-#include "core/cli/cells.h"
+#include "core/records/cells.h"
 
-#include "core/cli/json_text.h"
+#include "core/records/json_text.h"
 
 namespace {
 
@@ -12,31 +12,22 @@ bool CouldStartAFormula(std::string_view text) {
 
 }  // namespace
 
-Value ValueOf(const DataValue& value) {
-    switch (value.kind) {
-        case DataValue::Kind::Text:
-            return value.text;
-        case DataValue::Kind::Number:
-            return SpelledNumber{value.text};
-        case DataValue::Kind::Boolean:
-            return value.text == "true";
-        case DataValue::Kind::Null:
-            break;
-    }
-    return {};
-}
-
 std::vector<Cell> CellsOf(const DataFields& fields) {
     std::vector<Cell> cells;
-    for (const auto& [key, value] : fields) cells.push_back({key, ValueOf(value)});
+    for (const auto& [key, value] : fields) cells.push_back({key, value});
     return cells;
 }
 
-std::string JsonValue(const Value& value) {
-    if (const auto* text = std::get_if<std::string>(&value)) return JsonString(*text);
-    if (const auto* number = std::get_if<int>(&value)) return std::to_string(*number);
-    if (const auto* truth = std::get_if<bool>(&value)) return *truth ? "true" : "false";
-    if (const auto* spelled = std::get_if<SpelledNumber>(&value)) return spelled->text;
+std::string JsonValue(const DataValue& value) {
+    switch (value.kind) {
+        case DataValue::Kind::Text:
+            return JsonString(value.text);
+        case DataValue::Kind::Number:
+        case DataValue::Kind::Boolean:
+            return value.text;
+        case DataValue::Kind::Null:
+            break;
+    }
     return "null";
 }
 
@@ -47,14 +38,10 @@ std::string JsonMembers(const std::vector<Cell>& cells) {
     return members;
 }
 
-std::string CsvCell(const Value& value) {
-    if (const auto* spelled = std::get_if<SpelledNumber>(&value)) return spelled->text;
-    std::string text;
-    if (const auto* string = std::get_if<std::string>(&value)) text = *string;
-    if (const auto* number = std::get_if<int>(&value)) text = std::to_string(*number);
-    if (const auto* truth = std::get_if<bool>(&value)) text = *truth ? "true" : "false";
+std::string CsvCell(const DataValue& value) {
+    if (value.kind == DataValue::Kind::Number) return value.text;
     std::string cell;
-    AppendCsvText(cell, text);
+    AppendCsvText(cell, value.text);
     return cell;
 }
 

@@ -1,29 +1,31 @@
-#include "core/cli/records.h"
+#include "core/records/records.h"
 
 #include <string_view>
 #include <vector>
 
-#include "core/cli/cells.h"
-#include "core/cli/control_text.h"
-#include "core/cli/json_text.h"
 #include "core/query/windows1251.h"
+#include "core/records/cells.h"
+#include "core/records/json_text.h"
+#include "core/text/control_text.h"
 
 namespace {
 
-Value Decoded(const std::optional<std::string>& bytes) {
-    if (!bytes) return {};
-    return DecodeWindows1251(*bytes);
+DataValue Decoded(const std::optional<std::string>& bytes) {
+    return bytes ? DataValue::Text(DecodeWindows1251(*bytes)) : DataValue::Null();
 }
 
 std::vector<Cell> FieldCells(const QueryRecord& record) {
     std::vector<Cell> cells;
     for (const ProfileFieldInfo& info : kProfileFields) {
-        cells.push_back({info.key, record.cuts ? Decoded((*record.cuts)[info.field]) : Value()});
+        cells.push_back(
+            {info.key, record.cuts ? Decoded((*record.cuts)[info.field]) : DataValue::Null()});
     }
-    cells.push_back({"server_error", record.cuts ? Decoded(record.cuts->serverError) : Value()});
-    cells.push_back({"status", record.status ? Value(*record.status) : Value()});
-    cells.push_back({"profile", record.HoldsProfile()});
-    cells.push_back({"error", record.error ? Value(*record.error) : Value()});
+    cells.push_back(
+        {"server_error", record.cuts ? Decoded(record.cuts->serverError) : DataValue::Null()});
+    cells.push_back({"status", record.status ? DataValue::Number(std::to_string(*record.status))
+                                             : DataValue::Null()});
+    cells.push_back({"profile", DataValue::Boolean(record.HoldsProfile())});
+    cells.push_back({"error", record.error ? DataValue::Text(*record.error) : DataValue::Null()});
     for (const Cell& cell : CellsOf(record.change)) cells.push_back(cell);
     return cells;
 }
@@ -63,8 +65,8 @@ std::string CsvHeader(const DataFields& change) {
 }
 
 std::string RecordAsCsv(const QueryRecord& record) {
-    std::vector<std::string> cells = {CsvCell(std::string(KindName(record.query))),
-                                      CsvCell(record.query.text)};
+    std::vector<std::string> cells = {CsvCell(DataValue::Text(std::string(KindName(record.query)))),
+                                      CsvCell(DataValue::Text(record.query.text))};
     for (const Cell& cell : FieldCells(record)) cells.push_back(CsvCell(cell.value));
     return CsvRow(cells);
 }

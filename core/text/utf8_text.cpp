@@ -1,4 +1,4 @@
-#include "core/cli/utf8_text.h"
+#include "core/text/utf8_text.h"
 
 #include <cstdint>
 

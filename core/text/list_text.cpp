@@ -1,10 +1,10 @@
-#include "core/cli/list_text.h"
+#include "core/text/list_text.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "core/cli/utf8_text.h"
 #include "core/error/exception.h"
+#include "core/text/utf8_text.h"
 
 namespace {
 

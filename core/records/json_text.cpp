@@ -1,4 +1,4 @@
-#include "core/cli/json_text.h"
+#include "core/records/json_text.h"
 
 std::string JsonString(std::string_view text) {
     constexpr char kHex[] = "0123456789abcdef";

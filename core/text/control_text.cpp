@@ -1,4 +1,4 @@
-#include "core/cli/control_text.h"
+#include "core/text/control_text.h"
 
 namespace {
 

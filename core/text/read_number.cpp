@@ -1,4 +1,4 @@
-#include "core/cli/seconds.h"
+#include "core/text/read_number.h"
 
 #include <charconv>
 #include <cmath>
