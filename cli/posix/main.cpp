@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/input.h"
-#include "cli/interrupt.h"
-#include "cli/poll_ladder_site.h"
-#include "cli/posix_system.h"
 #include "core/cli/cli.h"
+#include "platform/posix/command_line_system.h"
+#include "platform/posix/input_reader.h"
+#include "platform/posix/interrupt.h"
 #include "platform/posix/local_zone.h"
+#include "platform/posix/poll_ladder_site.h"
 #include "platform/posix/tls_module.h"
 #include "platform/sqlite/sqlite_history_access.h"
 
