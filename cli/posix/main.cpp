@@ -1,5 +1,5 @@
 // skorvik-cli on Linux: the command line's core (core/cli) on the system's files, terminal and
-// Ctrl+C, with the history in SQLite and the GET on poll (poll_ladder_site.h).
+// Ctrl+C (platform/posix), with the history in SQLite and the GET on poll (poll_ladder_site.h).
 #include <clocale>
 #include <string>
 #include <vector>
