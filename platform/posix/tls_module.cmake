@@ -10,8 +10,9 @@ set_target_properties(skorvik_tls PROPERTIES PREFIX "" AUTOMOC OFF
 install(TARGETS skorvik_tls LIBRARY DESTINATION ${SKORVIK_MODULE_DIR})
 
 # Finds the module, beside the program or where it was installed, and opens its sessions.
-add_library(skorvik_tls_loader STATIC tls_module.cpp)
-target_link_libraries(skorvik_tls_loader PUBLIC skorvik_exception PRIVATE skorvik_program_module)
-target_compile_definitions(skorvik_tls_loader PRIVATE
+add_library(skorvik_platform_posix_tls_loader STATIC tls_module.cpp)
+target_link_libraries(skorvik_platform_posix_tls_loader PUBLIC skorvik_core_error
+                                                        PRIVATE skorvik_platform_posix_module)
+target_compile_definitions(skorvik_platform_posix_tls_loader PRIVATE
     SKORVIK_TLS_MODULE="$<TARGET_FILE_NAME:skorvik_tls>"
     SKORVIK_TLS_MODULE_FROM_BINDIR="${SKORVIK_MODULE_DIR_FROM_BINDIR}")

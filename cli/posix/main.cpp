@@ -1,15 +1,15 @@
 // skorvik-cli on Linux: the command line's core (core/cli) on the system's files, terminal and
-// Ctrl+C, with the history in SQLite and the GET on poll (poll_ladder_site.h).
+// Ctrl+C (platform/posix), with the history in SQLite and the GET on poll (poll_ladder_site.h).
 #include <clocale>
 #include <string>
 #include <vector>
 
-#include "cli/input.h"
-#include "cli/interrupt.h"
-#include "cli/poll_ladder_site.h"
-#include "cli/posix_system.h"
 #include "core/cli/cli.h"
+#include "platform/posix/command_line_system.h"
+#include "platform/posix/input_reader.h"
+#include "platform/posix/interrupt.h"
 #include "platform/posix/local_zone.h"
+#include "platform/posix/poll_ladder_site.h"
 #include "platform/posix/tls_module.h"
 #include "platform/sqlite/sqlite_history_access.h"
 

@@ -1,4 +1,4 @@
-#include "cli/poll_ladder_site.h"
+#include "platform/posix/poll_ladder_site.h"
 
 #include <poll.h>
 

@@ -1,4 +1,4 @@
-#include "cli/input.h"
+#include "platform/posix/input_reader.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -10,8 +10,8 @@
 #include <limits>
 #include <memory>
 
-#include "cli/interrupt.h"
 #include "core/error/exception.h"
+#include "platform/posix/interrupt.h"
 
 namespace {
 

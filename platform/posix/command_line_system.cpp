@@ -1,4 +1,4 @@
-#include "cli/posix_system.h"
+#include "platform/posix/command_line_system.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/interrupt.h"
+#include "platform/posix/interrupt.h"
 
 namespace {
 
