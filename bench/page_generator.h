@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "profile_page_text.h"
+#include "support/profile_page_text.h"
 
 // A profile page of about `size` bytes as the ladder site would send a very long one: ordinary
 // HTML lines ending in CR LF (a list of players, each row its own line), with the profile and

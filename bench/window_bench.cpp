@@ -28,7 +28,7 @@
 #include "page_generator.h"
 #include "platform/qt/application.h"
 #include "platform/qt/label.h"
-#include "profile_page_fixture.h"
+#include "support/profile_page_fixture.h"
 #include "support/scripted_server.h"
 #include "test_ladder_host.h"
 

@@ -1,5 +1,5 @@
 # Start and stop of an nginx that keeps everything it writes in a run directory of its own:
-# sourced by serve (the sample site) and tests/tls/tls-site (the TLS tests' site), which define
+# sourced by serve (the sample site) and tests/support/tls/tls-site (the TLS tests' site), which define
 # die() before sourcing it.
 #
 #   nginx_start RUNDIR PORT...  starts the master with RUNDIR/nginx.conf; returns once its pid

@@ -38,7 +38,7 @@
 #include <thread>
 #include <vector>
 
-#include "file_bytes.h"
+#include "support/file_bytes.h"
 #include "support/loopback_listener.h"
 #include "support/send_all.h"
 

@@ -9,9 +9,9 @@
 #include "gui/qt/main_form.h"
 #include "gui/qt/memo.h"
 #include "platform/qt/label.h"
-#include "run_cli.h"
-#include "sample_site_players.h"
 #include "support/modal_boxes.h"
+#include "support/run_cli.h"
+#include "support/sample_site_players.h"
 #include "support/window_watch.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "platform/qt/label.h"
-#include "profile_page_fixture.h"
 #include "support/main_form_fixture.h"
+#include "support/profile_page_fixture.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "endless_server.h"
 #include "gui/qt/memo.h"
 #include "platform/qt/label.h"
-#include "profile_page_fixture.h"
 #include "support/main_form_fixture.h"
+#include "support/profile_page_fixture.h"
 
 namespace {
 
