@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(Certificates, WinsockTlsRefused, testing::ValuesIn(kRef
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Wine's chain engine keeps the roots it read first, so this runs in a process of its own that
-// never trusted the test authority (tests/win32/CMakeLists.txt).
+// never trusted the test authority (tests/platform/win32/CMakeLists.txt).
 TEST(WinsockTlsUntrusted, AnAuthorityOutsideTheStoreWhoseCertificateIsNotSentIsRefused) {
     ExpectRefused(
         {"unknown_authority_without_its_certificate", "/index.php?username=Glimmerfang",
