@@ -34,7 +34,7 @@ public:
     }
 
     std::string Path(const std::string& name) const { return dir_.FilePath(name); }
-    std::string Root() const { return dir_.Path() + '/'; }
+    std::string Root() const { return dir_.Path().string() + '/'; }
 
     // Every file and link under the folder: its bytes, or where it leads.
     std::map<std::string, std::string> Contents() const {

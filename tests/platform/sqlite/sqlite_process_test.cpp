@@ -19,7 +19,7 @@
 #include "platform/sqlite/sqlite_history_store.h"
 #include "support/look_fixture.h"
 #include "support/sqlite_read.h"
-#include "support/temp_folder.h"
+#include "support/temporary_folder.h"
 
 namespace {
 
@@ -78,8 +78,8 @@ private:
 };
 
 TEST(SqliteHistoryProcesses, TwoWritersAtOnceLoseNothing) {
-    TempFolder folder;
-    const std::string path = folder.File("history.sqlite3");
+    TemporaryFolder folder;
+    const std::string path = folder.FilePath("history.sqlite3");
     constexpr int kLooks = 1000;
     pid_t writers[2];
     for (int w = 0; w < 2; ++w) {
@@ -108,8 +108,8 @@ TEST(SqliteHistoryProcesses, TwoWritersAtOnceLoseNothing) {
 }
 
 TEST(SqliteHistoryProcesses, KilledHalfwayKeepsWhatWasCommitted) {
-    TempFolder folder;
-    const std::string path = folder.File("history.sqlite3");
+    TemporaryFolder folder;
+    const std::string path = folder.FilePath("history.sqlite3");
     Pipe told;
     const pid_t writer = Spawn([&] {
         SqliteHistoryStore store(path, Mode::Record);
@@ -151,8 +151,8 @@ TEST(SqliteHistoryProcesses, AFileItMayNotWriteIsAnErrorOfItsOwn) {
         {"no file, in a folder it may not write", false, 0755},
     };
     for (const Case& c : cases) {
-        TempFolder folder;
-        const std::string path = folder.File("history.sqlite3");
+        TemporaryFolder folder;
+        const std::string path = folder.FilePath("history.sqlite3");
         if (c.existing) {
             SqliteHistoryStore(path, Mode::Record).Record(LookAt(1, "5"));
             ASSERT_EQ(chmod(path.c_str(), 0444), 0);
@@ -180,8 +180,8 @@ TEST(SqliteHistoryProcesses, AFileItMayNotWriteIsAnErrorOfItsOwn) {
 }
 
 // Copies `file` into `folder` under the same name.
-void CopyInto(const std::string& file, const TempFolder& folder, const std::string& name) {
-    WriteFile(folder.File(name), FileContents(file));
+void CopyInto(const std::string& file, const TemporaryFolder& folder, const std::string& name) {
+    WriteFile(folder.FilePath(name), FileContents(file));
 }
 
 TEST(SqliteHistoryProcesses, AHistoryInAFolderItMayNotWriteIsRead) {
@@ -199,10 +199,10 @@ TEST(SqliteHistoryProcesses, AHistoryInAFolderItMayNotWriteIsRead) {
         {"a log that holds a look, without its index", Copy::LogOfLooksNoIndex, -1},
     };
     for (const Case& c : cases) {
-        TempFolder made;
-        TempFolder folder;
-        const std::string original = made.File("history.sqlite3");
-        const std::string path = folder.File("history.sqlite3");
+        TemporaryFolder made;
+        TemporaryFolder folder;
+        const std::string original = made.FilePath("history.sqlite3");
+        const std::string path = folder.FilePath("history.sqlite3");
         std::optional<SqliteHistoryStore> recording;
         if (c.copy == Copy::WhileRecording) {
             recording.emplace(path, Mode::Record);
@@ -256,8 +256,8 @@ TEST(SqliteHistoryProcesses, AHistoryInAFolderItMayNotWriteIsRead) {
 }
 
 TEST(SqliteHistoryProcesses, AFullDiskIsAnErrorAndKeepsWhatWasCommitted) {
-    TempFolder folder;
-    const std::string path = folder.File("history.sqlite3");
+    TemporaryFolder folder;
+    const std::string path = folder.FilePath("history.sqlite3");
     Pipe told;
     const int status = Reap(Spawn([&] {
         signal(SIGXFSZ, SIG_IGN);

@@ -6,7 +6,7 @@
 #include "platform/sqlite/sqlite_connection.h"
 #include "platform/sqlite/sqlite_history_store.h"
 #include "support/look_fixture.h"
-#include "support/temp_folder.h"
+#include "support/temporary_folder.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ std::string Text(const std::string& path, const char* sql) {
 }
 
 TEST(SqliteHistoryStore, GivesBackEachLookExactlyWithThePreviousOne) {
-    TempFolder folder;
-    const std::string path = folder.File("history.sqlite3");
+    TemporaryFolder folder;
+    const std::string path = folder.FilePath("history.sqlite3");
     // Values as a page may show them: numbers that must keep their spelling, and text.
     const char* values[] = {
         "27", "012", "-0", "+3", "", "61.3%", "-15", "9223372036854775807", "99999999999999999999",
@@ -85,8 +85,8 @@ Look AskedLook(UtcSeconds at, const std::string& uid, const std::string& asked,
 }
 
 TEST(SqliteHistoryStore, FindsAPlayerByEveryNameItWasShownOrAskedByInAnyCase) {
-    TempFolder folder;
-    SqliteHistoryStore store(folder.File("h.sqlite3"), Mode::Record);
+    TemporaryFolder folder;
+    SqliteHistoryStore store(folder.FilePath("h.sqlite3"), Mode::Record);
     const char* names[] = {"O'Brien", "Big \"Q\"", "100%",  "a_c", "abc",          "Вася Пупкин",
                            "李小龍",  "مرحبا",     "🐺wolf", "a%",  "x' OR '1'='1", "Ёжик"};
     int uid = 1;
@@ -134,8 +134,8 @@ TEST(SqliteHistoryStore, FindsAPlayerByEveryNameItWasShownOrAskedByInAnyCase) {
 }
 
 TEST(SqliteHistoryStore, ALookThatFailedLeavesNothingTheNextOneFindsMissing) {
-    TempFolder folder;
-    const std::string path = folder.File("h.sqlite3");
+    TemporaryFolder folder;
+    const std::string path = folder.FilePath("h.sqlite3");
     SqliteHistoryStore store(path, Mode::Record);
     store.Record(LookAt(10, "1", {{F::Name, "Лис"}}));
     // A write that fails once the player and the texts of the look are in its transaction.
@@ -173,8 +173,8 @@ TEST(SqliteHistoryStore, ALookThatFailedLeavesNothingTheNextOneFindsMissing) {
 }
 
 TEST(SqliteHistoryStore, LeavesEveryLookInTheFileItselfOnceClosed) {
-    TempFolder folder;
-    const std::string path = folder.File("h.sqlite3");
+    TemporaryFolder folder;
+    const std::string path = folder.FilePath("h.sqlite3");
     std::vector<Look> stored;
     for (int run = 0; run < 2; ++run) {
         SqliteHistoryStore store(path, Mode::Record);
@@ -184,15 +184,15 @@ TEST(SqliteHistoryStore, LeavesEveryLookInTheFileItselfOnceClosed) {
         }
     }
     // As a user copies the history to keep it, without the files beside it.
-    const std::string copy = folder.File("copy.sqlite3");
+    const std::string copy = folder.FilePath("copy.sqlite3");
     std::filesystem::copy_file(path, copy);
     EXPECT_EQ(SqliteHistoryStore(copy, Mode::Read).Looks("1", {}), stored);
 }
 
 TEST(SqliteHistoryStore, SaysWhoseFileItIsInItsHeaderAndUsesWal) {
-    TempFolder folder;
+    TemporaryFolder folder;
     // Folders made, and a name in Cyrillic, which the system's own calls must take as such.
-    const std::string path = folder.File("история/лис/history.sqlite3");
+    const std::string path = folder.FilePath("история/лис/history.sqlite3");
     SqliteHistoryStore(path, Mode::Record).Record(LookAt(0, "1"));
     EXPECT_EQ(Number(path, "PRAGMA application_id"), kHistoryApplicationId);
     EXPECT_EQ(Number(path, "PRAGMA user_version"), HistorySchema().back().version);
@@ -200,14 +200,14 @@ TEST(SqliteHistoryStore, SaysWhoseFileItIsInItsHeaderAndUsesWal) {
 }
 
 TEST(SqliteHistoryStore, TakesAnEmptyFileAsNewAndReadsAMissingOneAsEmpty) {
-    TempFolder folder;
-    const std::string empty = folder.File("empty.sqlite3");
+    TemporaryFolder folder;
+    const std::string empty = folder.FilePath("empty.sqlite3");
     WriteFile(empty, "");
     SqliteHistoryStore(empty, Mode::Record).Record(LookAt(0, "1"));
     EXPECT_TRUE(SqliteHistoryStore(empty, Mode::Read).Knows("1"));
 
     // As another run leaves a new file between making it and committing its schema.
-    const std::string blank = folder.File("blank.sqlite3");
+    const std::string blank = folder.FilePath("blank.sqlite3");
     SqliteConnection(blank, SqliteConnection::Access::ReadWrite)
         .Execute("PRAGMA journal_mode = WAL");
     ASSERT_GT(std::filesystem::file_size(blank), 0u);
@@ -215,7 +215,7 @@ TEST(SqliteHistoryStore, TakesAnEmptyFileAsNewAndReadsAMissingOneAsEmpty) {
     SqliteHistoryStore(blank, Mode::Record).Record(LookAt(0, "1"));
     EXPECT_TRUE(SqliteHistoryStore(blank, Mode::Read).Knows("1"));
 
-    const std::string missing = folder.File("none/history.sqlite3");
+    const std::string missing = folder.FilePath("none/history.sqlite3");
     EXPECT_FALSE(SqliteHistoryStore(missing, Mode::Read).Knows("1"));
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "none"));
 }
@@ -257,23 +257,23 @@ TEST(SqliteHistoryStore, LeavesAFileThatIsNotItsHistoryAsItWas) {
     };
     for (const ForeignFile& file : files) {
         for (const Mode mode : {Mode::Record, Mode::Read}) {
-            TempFolder folder;
-            const std::string path = folder.File("foreign.db");
+            TemporaryFolder folder;
+            const std::string path = folder.FilePath("foreign.db");
             file.make(path);
             const std::string before = FileContents(path);
             EXPECT_THROW(SqliteHistoryStore(path, mode), ENotHistoryDatabase) << file.name;
             EXPECT_EQ(FileContents(path), before) << file.name;
             for (const char* beside : {"-wal", "-shm", "-journal"})
                 EXPECT_FALSE(
-                    std::filesystem::exists(folder.File(std::string("foreign.db") + beside)))
+                    std::filesystem::exists(folder.FilePath(std::string("foreign.db") + beside)))
                     << file.name << beside;
         }
     }
 }
 
 TEST(SqliteHistoryStore, MovesAnOlderSchemaForward) {
-    TempFolder folder;
-    const std::string path = folder.File("h.sqlite3");
+    TemporaryFolder folder;
+    const std::string path = folder.FilePath("h.sqlite3");
     SqliteHistoryStore(path, Mode::Record).Record(LookAt(60, "5", {{F::Rank, "12"}}));
     std::vector<SchemaStep> later(HistorySchema().begin(), HistorySchema().end());
     const int next = later.back().version + 1;
@@ -294,8 +294,8 @@ TEST(SqliteHistoryStore, MovesAnOlderSchemaForward) {
 // A history as the first schema's program left it: the shown names matched exactly, the asked
 // ones not at all.
 TEST(SqliteHistoryStore, FindsTheLooksOfAFirstSchemaFileByNameInAnyCaseOnceMovedForward) {
-    TempFolder folder;
-    const std::string path = folder.File("h.sqlite3");
+    TemporaryFolder folder;
+    const std::string path = folder.FilePath("h.sqlite3");
     {
         SqliteConnection old(path, SqliteConnection::Access::ReadWrite);
         old.Execute(HistorySchema()[0].sql);
