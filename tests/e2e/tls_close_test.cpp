@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, HttpsClose, testing::ValuesIn(kClosing),
 
 #ifdef SKORVIK_ROUTES_LADDER
 
-// Installed, the TLS module lives in the library folder, not beside the program: the program
+// Installed, the one TLS module lives in the library folder, not beside the program: the program
 // must find it there on the first https hop. Its site is fixed when it is built; a preloaded
 // library sends its connections to the TLS site's plain server, which redirects to https. The
 // program trusts the system's store alone, which does not know the test's authority: the
@@ -90,9 +90,9 @@ TEST(InstalledHttps, TheInstalledProgramFollowsARedirectToHttps) {
          it.hasNext();) {
         modules += QDir(prefix.path()).relativeFilePath(it.next());
     }
-    ASSERT_FALSE(modules.isEmpty());
-    for (const QString& module : modules)
-        EXPECT_FALSE(module.startsWith(QStringLiteral("bin/"))) << module.toStdString();
+    ASSERT_EQ(modules.size(), 1) << modules.join(QStringLiteral(", ")).toStdString();
+    EXPECT_FALSE(modules.front().startsWith(QStringLiteral("bin/")))
+        << modules.front().toStdString();
 
     std::vector<std::string> environment = RoutedEnvironment({TLS_PLAIN_PORT});
     environment.push_back("LD_DEBUG=libs");
