@@ -9,7 +9,6 @@
 
 #include "core/cli/batch.h"
 #include "core/cli/command_line.h"
-#include "core/cli/excel_table.h"
 #include "core/cli/failures.h"
 #include "core/cli/history_mode.h"
 #include "core/cli/output_file.h"
@@ -17,6 +16,7 @@
 #include "core/cli/recorder.h"
 #include "core/error/exception.h"
 #include "core/query/ladder_host.h"
+#include "core/records/excel_table.h"
 #include "core/text/control_text.h"
 #include "core/text/read_number.h"
 #include "core/text/utf8_text.h"
