@@ -10,6 +10,8 @@
 #include "platform/posix/interrupt.h"
 #include "platform/posix/local_zone.h"
 #include "platform/posix/poll_ladder_site.h"
+#include "platform/posix/posix_file_places.h"
+#include "platform/posix/posix_files.h"
 #include "platform/posix/tls_module.h"
 #include "platform/sqlite/sqlite_history_access.h"
 
@@ -23,9 +25,10 @@ int main(int argc, char** argv) {
     PollLadderSite ladder(Interrupt::WakeFd(), OpenTlsSession);
     PollWaiting waiting;
     PosixConsole console;
-    SqliteHistoryAccess history(PathStyle::Posix, StandardEnvironment);
+    PosixFiles files;
+    SqliteHistoryAccess history(files, StandardEnvironment);
     const PosixLocalZone zone;
     PosixFilePlaces places;
-    CliSystem system{input, ladder, waiting, console, &history, &zone, &places};
+    CliSystem system{input, ladder, waiting, console, files, &history, &zone, &places};
     return RunCli(arguments, system);
 }

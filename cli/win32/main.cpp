@@ -9,6 +9,8 @@
 #include "platform/sqlite/sqlite_history_access.h"
 #include "platform/win32/ctrl_c.h"
 #include "platform/win32/local_zone.h"
+#include "platform/win32/win32_files.h"
+#include "platform/win32/windows_file_places.h"
 
 int wmain(int argc, wchar_t** argv) {
     // First thing: under Wine a Ctrl+C before the handler stands ends the process with 0.
@@ -18,9 +20,10 @@ int wmain(int argc, wchar_t** argv) {
     SocketLoopLadderSite ladder;
     CtrlCWaiting waiting;
     WindowsConsole console;
-    SqliteHistoryAccess history(PathStyle::Windows, WideEnvironment);
+    WindowsFiles files;
+    SqliteHistoryAccess history(files, WideEnvironment);
     const WindowsLocalZone zone;
     WindowsFilePlaces places;
-    CliSystem system{input, ladder, waiting, console, &history, &zone, &places};
+    CliSystem system{input, ladder, waiting, console, files, &history, &zone, &places};
     return RunCli(arguments, system);
 }

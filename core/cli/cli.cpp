@@ -173,7 +173,7 @@ int WithRecordsSent(const CommandLine& line, bool quiet, CliSystem& system,
     std::unique_ptr<OutputFile> file;
     if (path) {
         try {
-            file = std::make_unique<OutputFile>(*path, system.console);
+            file = std::make_unique<OutputFile>(*path, system.console, system.files);
         } catch (const Exception&) {
             if (!quiet) TellFailure(system.console, "output " + *path, CurrentErrorText());
             return kExitUsage;
@@ -183,8 +183,8 @@ int WithRecordsSent(const CommandLine& line, bool quiet, CliSystem& system,
     ExcelTable excel(records);
     CliSystem sent{system.input,   system.ladder,
                    system.waiting, line.Has(Option::Excel) ? static_cast<Console&>(excel) : records,
-                   system.history, system.zone,
-                   system.places};
+                   system.files,   system.history,
+                   system.zone,    system.places};
     int status = run(sent);
     if (file && !file->Failure().empty()) {
         TellFailure(system.console, "output " + *path, ErrorDisplayText(file->Failure()));
@@ -277,7 +277,7 @@ int RunCli(const std::vector<std::string>& rawArguments, CliSystem& system) {
                                [&](CliSystem& sent) { return RunBatch(batch, sent); });
     }
     try {
-        Recorder recorder(*system.history, line.Last(Option::Database), console);
+        Recorder recorder(*system.history, system.files, line.Last(Option::Database), console);
         batch.recorder = &recorder;
         return WithRecordsSent(line, batch.quiet, system,
                                [&](CliSystem& sent) { return RunBatch(batch, sent); });

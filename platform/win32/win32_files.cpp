@@ -1,40 +1,46 @@
-// The files that skorvik-cli.exe writes and the history's file on the Win32 API, in place of
-// the core's versions on the standard library (core/cli/file_writer.cpp,
-// core/history/history_file.cpp), whose objects the linker then leaves out: those bring the
-// streams' locale machinery along, a third of the program's size. Names are UTF-8, made wide,
-// whatever the ANSI code page; errors are the system's words.
+#include "platform/win32/win32_files.h"
+
 #include <windows.h>
 
 #include <algorithm>
 
-#include "core/cli/file_writer.h"
 #include "core/error/exception.h"
-#include "core/history/history_file.h"
+#include "core/files/parent_folder.h"
 #include "platform/win32/system_message.h"
 #include "platform/win32/text.h"
 
 namespace {
 
-HANDLE Handle(void* file) { return static_cast<HANDLE>(file); }
+class HandleFile : public WrittenFile {
+public:
+    explicit HandleFile(HANDLE file) : file_(file) {}
+    ~HandleFile() override { CloseHandle(file_); }
+    HandleFile(const HandleFile&) = delete;
+    HandleFile& operator=(const HandleFile&) = delete;
 
-// The folder part of `path`, or empty when there is none left to make ("C:", "\", "").
-std::wstring ParentOf(const std::wstring& path) {
-    const std::size_t slash = path.find_last_of(L"\\/");
-    if (slash == std::wstring::npos || slash == 0) return {};
-    std::wstring folder = path.substr(0, slash);
-    if (folder.back() == L':') return {};
-    return folder;
-}
+    void Write(std::string_view bytes) override {
+        while (!bytes.empty()) {
+            const auto piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 30));
+            DWORD written = 0;
+            if (!WriteFile(file_, bytes.data(), piece, &written, nullptr))
+                throw Exception(SystemMessage(GetLastError()));
+            bytes.remove_prefix(written);
+        }
+    }
 
-bool IsFolder(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+private:
+    HANDLE file_;
+};
+
+bool IsFolder(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(WideFromUtf8(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-void MakeFolder(const std::wstring& folder, const std::string& file) {
+void MakeFolder(const std::string& folder, const std::string& file) {
     if (folder.empty() || IsFolder(folder)) return;
-    MakeFolder(ParentOf(folder), file);
-    if (CreateDirectoryW(folder.c_str(), nullptr)) return;
+    MakeFolder(ParentFolderOf(folder, PathStyle::Windows), file);
+    if (CreateDirectoryW(WideFromUtf8(folder).c_str(), nullptr)) return;
     const DWORD error = GetLastError();
     // Made meanwhile by another process, which is fine; a file of that name is not.
     if (error == ERROR_ALREADY_EXISTS && IsFolder(folder)) return;
@@ -43,26 +49,14 @@ void MakeFolder(const std::wstring& folder, const std::string& file) {
 
 }  // namespace
 
-FileWriter::FileWriter(const std::string& path) {
+std::unique_ptr<WrittenFile> WindowsFiles::MakeAnew(const std::string& path) {
     const HANDLE file = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
                                     nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) throw Exception(SystemMessage(GetLastError()));
-    file_ = file;
+    return std::make_unique<HandleFile>(file);
 }
 
-FileWriter::~FileWriter() { CloseHandle(Handle(file_)); }
-
-void FileWriter::Write(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const auto piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 30));
-        DWORD written = 0;
-        if (!WriteFile(Handle(file_), bytes.data(), piece, &written, nullptr))
-            throw Exception(SystemMessage(GetLastError()));
-        bytes.remove_prefix(written);
-    }
-}
-
-FileState HistoryFileState(const std::string& path) {
+FileState WindowsFiles::StateOf(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(WideFromUtf8(path).c_str(), GetFileExInfoStandard, &data)) {
         const DWORD error = GetLastError();
@@ -76,7 +70,7 @@ FileState HistoryFileState(const std::string& path) {
     return empty ? FileState::Empty : FileState::Present;
 }
 
-PathKind PathKindOf(const std::string& path) {
+PathKind WindowsFiles::KindOf(const std::string& path) {
     const DWORD attributes = GetFileAttributesW(WideFromUtf8(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES)
         return attributes & FILE_ATTRIBUTE_DIRECTORY ? PathKind::Folder : PathKind::Other;
@@ -85,8 +79,6 @@ PathKind PathKindOf(const std::string& path) {
                                                                           : PathKind::Other;
 }
 
-std::string ParentFolderOf(const std::string& file) {
-    return Utf8FromWide(ParentOf(WideFromUtf8(file)));
+void WindowsFiles::MakeParentFolder(const std::string& file) {
+    MakeFolder(ParentFolderOf(file, PathStyle::Windows), file);
 }
-
-void MakeParentFolder(const std::string& file) { MakeFolder(ParentOf(WideFromUtf8(file)), file); }

@@ -104,6 +104,18 @@ TEST(Utf8TextTest, ReadsEachBadByteAsOneReplacementCharacter) {
     for (const Case& c : cases) EXPECT_EQ(ValidUtf8(c.bytes), c.text) << c.text;
 }
 
+// Files of which none is there and none can be made, with the system's words for why.
+class NoFiles : public Files {
+public:
+    PathStyle Style() const override { return PathStyle::Posix; }
+    std::unique_ptr<WrittenFile> MakeAnew(const std::string&) override {
+        throw Exception("Read-only file system");
+    }
+    FileState StateOf(const std::string&) override { return FileState::Missing; }
+    PathKind KindOf(const std::string&) override { return PathKind::Missing; }
+    void MakeParentFolder(const std::string&) override { throw Exception("Read-only file system"); }
+};
+
 // Pages by path, the site's answers by address, a clock that moves only when the program waits,
 // and Ctrl+C pressed when the test says.
 class FakeSystem : public InputReader, public LadderSite, public Waiting, public Console {
@@ -122,6 +134,7 @@ public:
     bool interrupted = false;
     int gets = 0;
     int status = 200;  // of every answer
+    NoFiles disk;
 
     InputBytes Read(const std::string& path) override {
         const auto file = files.find(path);
@@ -155,7 +168,7 @@ public:
     bool OutIsTerminal() override { return outTerminal; }
 
     int Run(const std::vector<std::string>& arguments) {
-        CliSystem system{*this, *this, *this, *this};
+        CliSystem system{*this, *this, *this, *this, disk};
         return RunCli(arguments, system);
     }
 };
@@ -374,7 +387,7 @@ TEST(CliCoreTest, LongHistoryIsPrintedWholeAndOnce) {
     };
     FakeSystem fake;
     LongHistory history;
-    CliSystem system{fake, fake, fake, fake, &history};
+    CliSystem system{fake, fake, fake, fake, fake.disk, &history};
     EXPECT_EQ(RunCli({"--history", "--uid", "7", "--csv"}, system), 0);
     ASSERT_GT(fake.out.size(), 128u * 1024);
     std::vector<std::string> times;
