@@ -202,6 +202,18 @@ TEST(CliCoreTest, ProgressLineCountsDownTheDelay) {
                                         "[2/2] waiting 0.1 s, then page b", "[2/2] page b", ""}));
 }
 
+// --output makes its file through the system's files, and when they cannot the run is refused
+// with their words before any query.
+TEST(CliCoreTest, OutputFileIsMadeThroughTheSystemsFiles) {
+    FakeSystem fake;
+    fake.files = {{"a", PlayerPage()}};
+    EXPECT_EQ(fake.Run({"--page", "a", "--output", "out.txt"}), 2);
+    EXPECT_NE(fake.err.find("output out.txt: Cannot write out.txt: Read-only file system"),
+              std::string::npos)
+        << fake.err;
+    EXPECT_EQ(fake.out, "");
+}
+
 // Below ten seconds the countdown shows tenths, from ten seconds up whole seconds, each rounded
 // up, so that it never says less than is left.
 TEST(CliCoreTest, CountdownShowsTenthsBelowTenSecondsAndWholeSecondsAbove) {

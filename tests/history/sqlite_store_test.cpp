@@ -226,6 +226,32 @@ struct ForeignFile {
     std::function<void(const std::string& path)> make;
 };
 
+// A new history's folder is made by the files the store was given, and when they cannot make
+// it the open fails with their words, having made nothing.
+TEST(SqliteHistoryStore, MakesANewFilesFolderThroughTheFilesItWasGiven) {
+    class NoFolders : public Files {
+    public:
+        PathStyle Style() const override { return SystemFiles().Style(); }
+        std::unique_ptr<WrittenFile> MakeAnew(const std::string& path) override {
+            return SystemFiles().MakeAnew(path);
+        }
+        FileState StateOf(const std::string& path) override { return SystemFiles().StateOf(path); }
+        PathKind KindOf(const std::string& path) override { return SystemFiles().KindOf(path); }
+        void MakeParentFolder(const std::string& file) override {
+            throw Exception("cannot make the folder for " + file + ": refused");
+        }
+    } files;
+    TempFolder folder;
+    const std::string path = folder.File("new/h.sqlite3");
+    try {
+        SqliteHistoryStore(files, path, Mode::Record);
+        ADD_FAILURE() << "opened";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "cannot make the folder for " + path + ": refused");
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.File("new")));
+}
+
 TEST(SqliteHistoryStore, LeavesAFileThatIsNotItsHistoryAsItWas) {
     const ForeignFile files[] = {
         {"random bytes",
