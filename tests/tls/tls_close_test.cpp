@@ -1,6 +1,6 @@
 // A page over https that ends when the server closes the connection, as an HTTP/1.0 server
-// ends a page it did not measure; and the installed program over https, which finds its TLS
-// module where it was installed.
+// ends a page it did not measure; and skorvik-cli in an installed tree over https, which finds
+// its TLS module where it was installed.
 #include <gtest/gtest.h>
 
 #include <QDir>
