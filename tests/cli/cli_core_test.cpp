@@ -133,7 +133,9 @@ public:
     int interruptAtGet = -1;
     bool interrupted = false;
     int gets = 0;
-    int status = 200;  // of every answer
+    int status = 200;                             // of every answer
+    std::string ladderHost = "ladder.test:8080";  // handed to the core as main() hands it
+    std::vector<std::string> addresses;           // asked, in order
     NoFiles disk;
 
     InputBytes Read(const std::string& path) override {
@@ -141,7 +143,8 @@ public:
         if (file == files.end()) throw Exception("No such file or directory");
         return {nullptr, file->second};
     }
-    LadderAnswer Get(const std::string&) override {
+    LadderAnswer Get(const std::string& address) override {
+        addresses.push_back(address);
         if (gets++ == interruptAtGet) {
             interrupted = true;
             throw EAbort(std::string());
@@ -169,7 +172,7 @@ public:
 
     int Run(const std::vector<std::string>& arguments) {
         CliSystem system{*this, *this, *this, *this, disk};
-        return RunCli(arguments, system);
+        return RunCli(arguments, system, ladderHost);
     }
 };
 
@@ -188,6 +191,19 @@ std::vector<std::string> Lines(const std::string& err) {
         lines.push_back(err.substr(start, at == std::string::npos ? at : at - start));
     }
     return lines;
+}
+
+// The host is the one main() hands over, in the query and in the help alike.
+TEST(CliCoreTest, QueriesAndHelpUseTheHostHandedToTheCore) {
+    FakeSystem fake;
+    fake.ladderHost = "handed.example:81";
+    EXPECT_EQ(fake.Run({"--uid", "7", "--name", "Vasya", "--quiet"}), 0);
+    EXPECT_EQ(fake.addresses,
+              (std::vector<std::string>{"http://handed.example:81/index.php?uid=7",
+                                        "http://handed.example:81/index.php?username=Vasya"}));
+    fake.out.clear();
+    EXPECT_EQ(fake.Run({"--help"}), 0);
+    EXPECT_NE(fake.out.find("handed.example:81"), std::string::npos) << fake.out;
 }
 
 TEST(CliCoreTest, ProgressLineCountsDownTheDelay) {
@@ -400,7 +416,7 @@ TEST(CliCoreTest, LongHistoryIsPrintedWholeAndOnce) {
     FakeSystem fake;
     LongHistory history;
     CliSystem system{fake, fake, fake, fake, fake.disk, &history};
-    EXPECT_EQ(RunCli({"--history", "--uid", "7", "--csv"}, system), 0);
+    EXPECT_EQ(RunCli({"--history", "--uid", "7", "--csv"}, system, fake.ladderHost), 0);
     ASSERT_GT(fake.out.size(), 128u * 1024);
     std::vector<std::string> times;
     for (size_t start = fake.out.find("\r\n") + 2; start < fake.out.size();) {
