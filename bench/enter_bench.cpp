@@ -27,7 +27,6 @@
 #include "platform/qt/label.h"
 #include "platform/qt/qt_text.h"
 #include "rows.h"
-#include "test_ladder_host.h"
 
 #ifdef SKORVIK_BENCH_CURL
 #include "curl_get.h"
@@ -126,8 +125,7 @@ int main(int argc, char** argv) {
     }
     TApplication application(argc, argv);
     application.SetTitle(QStringLiteral("Skorvik v.0.1"));
-    SetTestLadderHost(QString::fromLatin1(site));
-    TMainForm form;
+    TMainForm form(site);
     form.show();
     for (int i = 0; i < 100 && !(form.windowHandle() && form.windowHandle()->isExposed()); ++i)
         Spin(20);

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,6 @@
 #include "platform/qt/label.h"
 #include "support/profile_page_fixture.h"
 #include "support/scripted_server.h"
-#include "test_ladder_host.h"
 
 namespace {
 
@@ -129,23 +129,36 @@ private:
     QTimer timer_;
 };
 
+// A window keeps its host: each server gets a window of its own, shown and settled before
+// anything is measured.
 class Bench {
 public:
-    explicit Bench(TMainForm& form) : form_(form) {}
+    void Open(const std::string& host) {
+        form_.reset();
+        form_ = std::make_unique<TMainForm>(host);
+        form_->show();
+        for (int i = 0; i < 100 && !(form_->windowHandle() && form_->windowHandle()->isExposed());
+             ++i)
+            Spin(20ms);
+        Spin(300ms);
+    }
+    void Open(const ScriptedServer& server) { Open(server.hostText().toStdString()); }
+    TMainForm& Form() { return *form_; }
 
-    // One query by UID through the window's own button, to the given server.
-    double Query(ScriptedServer& server) {
-        SetTestLadderHost(QString::fromLatin1(server.hostText()));
-        form_.UIDRB->setChecked(true);
-        form_.UserNameUIDEdit->setText(QStringLiteral("20517"));
+    // One query by UID through the window's own button.
+    double Query() {
+        form_->UIDRB->setChecked(true);
+        form_->UserNameUIDEdit->setText(QStringLiteral("20517"));
         QElapsedTimer clock;
         clock.start();
-        form_.LadderInfo->click();
+        form_->LadderInfo->click();
         return static_cast<double>(clock.nsecsElapsed()) / 1e9;
     }
 
-    TMainForm& form_;
     BoxCloser boxes;
+
+private:
+    std::unique_ptr<TMainForm> form_;
 };
 
 }  // namespace
@@ -163,15 +176,12 @@ int main(int argc, char** argv) {
     }
     TApplication application(argc, argv);
     application.SetTitle(QStringLiteral("Skorvik v.0.1"));
-    TMainForm form;
-    form.show();
-    for (int i = 0; i < 100 && !(form.windowHandle() && form.windowHandle()->isExposed()); ++i)
-        Spin(20ms);
-    Spin(300ms);
-    Bench bench(form);
+    Bench bench;
+    // A port where nothing answers: the idle window asks nothing.
+    bench.Open("127.0.0.1:9");
     TickGaps ticks;
 
-    // Idle floors: the same window with no query, for the same kind of span.
+    // Idle floors: a window with no query, for the same kind of span.
     std::vector<double> idleCpu, idleGap;
     for (int r = 0; r < repeats; ++r) {
         const double cpu = CpuSeconds(RUSAGE_SELF);
@@ -187,8 +197,9 @@ int main(int argc, char** argv) {
     for (int r = 0; r < repeats; ++r) {
         ScriptedServer server(
             {{step::readRequest(), step::sleep(std::chrono::seconds(waitSeconds)), step::close()}});
+        bench.Open(server);
         const double cpu = CpuSeconds(RUSAGE_SELF), gui = CpuSeconds(RUSAGE_THREAD);
-        const double wall = bench.Query(server);
+        const double wall = bench.Query();
         waitCpu.push_back((CpuSeconds(RUSAGE_SELF) - cpu) / wall * 100);
         waitGuiCpu.push_back((CpuSeconds(RUSAGE_THREAD) - gui) / wall * 100);
     }
@@ -199,14 +210,14 @@ int main(int argc, char** argv) {
     std::vector<double> trickleGap;
     int trickleWrong = 0;
     for (int r = 0; r < repeats; ++r) {
-        form.Label9->SetCaption({});
         ScriptedServer server(
             {{step::readRequest(), step::sendInPieces(fixture::HttpAnswer(page), 16, 5ms),
               step::close()}});
+        bench.Open(server);
         ticks.Start();
-        bench.Query(server);
+        bench.Query();
         trickleGap.push_back(ticks.StopMs());
-        if (form.Label9->Caption() != QStringLiteral("20517")) ++trickleWrong;
+        if (bench.Form().Label9->Caption() != QStringLiteral("20517")) ++trickleWrong;
     }
 
     // The largest page the window takes (its body limit), markers near the end, sent at once.
@@ -215,13 +226,13 @@ int main(int argc, char** argv) {
     std::vector<double> bigGap, bigQuery;
     int bigWrong = 0;
     for (int r = 0; r < repeats; ++r) {
-        form.Label9->SetCaption({});
         ScriptedServer server(
             {{step::readRequest(), step::send(fixture::HttpAnswer(big)), step::close()}});
+        bench.Open(server);
         ticks.Start();
-        bigQuery.push_back(bench.Query(server) * 1e3);
+        bigQuery.push_back(bench.Query() * 1e3);
         bigGap.push_back(ticks.StopMs());
-        if (form.Label9->Caption() != QStringLiteral("807")) ++bigWrong;
+        if (bench.Form().Label9->Caption() != QStringLiteral("807")) ++bigWrong;
     }
 
     std::printf(

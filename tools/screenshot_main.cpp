@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "core/query/ladder_host.h"
 #include "gui/qt/main_form.h"
 #include "gui/qt/start_up.h"
 #include "platform/qt/label.h"
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
     const QString player = QString::fromLocal8Bit(argv[1]);
     const QString output = QString::fromLocal8Bit(argv[2]);
     int result = 1;
-    StartUp(argc, argv, [&](TMainForm& form) {
+    StartUp(argc, argv, BuiltInLadderHost(), [&](TMainForm& form) {
         QTimer::singleShot(0, &form, [&] {
             result = QueryAndSave(form, player, output);
             form.close();

@@ -69,7 +69,7 @@ std::uint64_t MakeHistory(const std::string& path, const MadeHistory& history) {
     std::vector<Player> players;
     for (int p = 0; p < history.players; ++p)
         players.push_back({MadeUid(p), Name(random, p % 2 == 1), 1 + p * 5});
-    SqliteHistoryStore store(path, SqliteHistoryStore::Mode::Record);
+    SqliteHistoryStore store(files, path, SqliteHistoryStore::Mode::Record);
     std::uint64_t bytes = 0;
     int day = 0;
     while (day < history.looksEach) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/history/look.h"
+#include "platform/posix/posix_files.h"
 #include "platform/sqlite/sqlite_history_store.h"
 
 // A made-up clan's history, the same on every run: names of 6 to 16 letters, every other one
@@ -14,6 +15,9 @@ struct MadeHistory {
     int players = 0;
     int looksEach = 0;
 };
+
+// The files the store is given, as the program gives it its own.
+inline PosixFiles files;
 
 // The UID of player `index` (from 0).
 std::string MadeUid(int index);

@@ -18,7 +18,7 @@ constexpr int kPlayers = 50;
 
 double ReportSeconds(const std::string& path, std::size_t& bytes) {
     const auto start = std::chrono::steady_clock::now();
-    SqliteHistoryStore store(path, SqliteHistoryStore::Mode::Read);
+    SqliteHistoryStore store(files, path, SqliteHistoryStore::Mode::Read);
     std::vector<PlayerHistory> players;
     for (int p = 0; p < kPlayers; ++p) players.push_back({MadeUid(p), store.Looks(MadeUid(p), {})});
     bytes = HistoryReport(players, {}, 0).size();

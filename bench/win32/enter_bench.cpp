@@ -99,7 +99,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
     int runs = 30;
     if (const wchar_t* given = std::wcsstr(commandLine, L"--runs "))
         runs = std::max(1, std::min(1000, static_cast<int>(std::wcstol(given + 7, nullptr, 10))));
-    const std::string site = LadderHost();
+    const std::string site = BuiltInLadderHost();
     const std::size_t colon = site.rfind(':');
     const std::string host = colon == std::string::npos ? site : site.substr(0, colon);
     const std::string port = colon == std::string::npos ? "80" : site.substr(colon + 1);
@@ -123,7 +123,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
         return body;
     };
     std::vector<double> toGet, inGet, afterGet;
-    MainForm form(application);
+    MainForm form(application, site);
     form.Query = [&get](MainForm& f) { RunLadderQuery(f, get); };
     form.Show(SW_SHOWNORMAL);
     Spin(application, 200);

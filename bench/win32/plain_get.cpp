@@ -13,7 +13,7 @@ int wmain(int argc, wchar_t** argv) {
     WSADATA data;
     if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return 1;
     const std::wstring uid = argv[1];
-    const std::string site = LadderHost();
+    const std::string site = BuiltInLadderHost();
     const std::size_t colon = site.rfind(':');
     const std::string host = colon == std::string::npos ? site : site.substr(0, colon);
     const std::string port = colon == std::string::npos ? "80" : site.substr(colon + 1);

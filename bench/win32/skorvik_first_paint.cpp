@@ -2,10 +2,11 @@
 // window has painted its first frame.
 #include <windows.h>
 
+#include "core/query/ladder_host.h"
 #include "first_paint.h"
 #include "gui/win32/start_up.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     InstallFirstPaintProbe();
-    return StartUp(showCommand);
+    return StartUp(showCommand, BuiltInLadderHost());
 }

@@ -1,31 +1,5 @@
-// skorvik-cli on Linux: the command line's core (core/cli) on the system's files, terminal and
-// Ctrl+C (platform/posix), with the history in SQLite and the GET on poll (poll_ladder_site.h).
-#include <clocale>
-#include <string>
-#include <vector>
+// skorvik-cli on Linux, on the ladder site built in.
+#include "cli/posix/program.h"
+#include "core/query/ladder_host.h"
 
-#include "core/cli/cli.h"
-#include "platform/posix/command_line_system.h"
-#include "platform/posix/input_reader.h"
-#include "platform/posix/interrupt.h"
-#include "platform/posix/local_zone.h"
-#include "platform/posix/poll_ladder_site.h"
-#include "platform/posix/tls_module.h"
-#include "platform/sqlite/sqlite_history_access.h"
-
-int main(int argc, char** argv) {
-    // The user's locale for the system's own words in messages ("No such file or directory").
-    // The core formats nothing by locale.
-    std::setlocale(LC_ALL, "");
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const Interrupt interrupt;
-    PosixInputReader input;
-    PollLadderSite ladder(Interrupt::WakeFd(), OpenTlsSession);
-    PollWaiting waiting;
-    PosixConsole console;
-    SqliteHistoryAccess history(PathStyle::Posix, StandardEnvironment);
-    const PosixLocalZone zone;
-    PosixFilePlaces places;
-    CliSystem system{input, ladder, waiting, console, &history, &zone, &places};
-    return RunCli(arguments, system);
-}
+int main(int argc, char** argv) { return RunProgram(argc, argv, BuiltInLadderHost()); }

@@ -1,26 +1,5 @@
-// skorvik-cli.exe: the command line's core (core/cli) on Windows' console, files, sockets and
-// Ctrl+C, with the history in SQLite, importing no user32, whose load alone would double the
-// program's start under Wine.
-#include <windows.h>
+// skorvik-cli.exe, on the ladder site built in.
+#include "cli/win32/program.h"
+#include "core/query/ladder_host.h"
 
-#include "cli/win32/arguments.h"
-#include "cli/win32/windows_system.h"
-#include "core/cli/cli.h"
-#include "platform/sqlite/sqlite_history_access.h"
-#include "platform/win32/ctrl_c.h"
-#include "platform/win32/local_zone.h"
-
-int wmain(int argc, wchar_t** argv) {
-    // First thing: under Wine a Ctrl+C before the handler stands ends the process with 0.
-    ctrl_c::Install();
-    const std::vector<std::string> arguments = Utf8Arguments(argc, argv);
-    WindowsInputReader input;
-    SocketLoopLadderSite ladder;
-    CtrlCWaiting waiting;
-    WindowsConsole console;
-    SqliteHistoryAccess history(PathStyle::Windows, WideEnvironment);
-    const WindowsLocalZone zone;
-    WindowsFilePlaces places;
-    CliSystem system{input, ladder, waiting, console, &history, &zone, &places};
-    return RunCli(arguments, system);
-}
+int wmain(int argc, wchar_t** argv) { return RunProgram(argc, argv, BuiltInLadderHost()); }

@@ -46,15 +46,6 @@ private:
     StandardOutput err_{STD_ERROR_HANDLE};
 };
 
-// Where paths lead by volume serial number and file index, which every spelling of one file
-// shares (another letter case, a short name, "./", a link).
-class WindowsFilePlaces : public FilePlaces {
-public:
-    std::optional<FilePlace> Of(const std::string& path) override;
-    std::optional<FilePlace> OfStandardInput() override;
-    std::optional<FilePlace> OfStandardOutput() override;
-};
-
 // An environment variable in UTF-8, read in UTF-16: getenv gives the ANSI code page, in which
 // a user folder with letters outside it (LOCALAPPDATA, say) would come out wrong.
 std::optional<std::string> WideEnvironment(const char* name);

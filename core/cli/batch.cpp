@@ -5,7 +5,6 @@
 #include "core/cli/failures.h"
 #include "core/cli/progress.h"
 #include "core/error/exception.h"
-#include "core/query/ladder_host.h"
 #include "core/query/ladder_query.h"
 #include "core/query/ladder_site.h"
 #include "core/query/profile_parser.h"
@@ -48,7 +47,7 @@ private:
 };
 
 // One query's record; EAbort (Ctrl+C) goes on to the caller, any other failure is recorded.
-QueryRecord Run(const Query& query, CliSystem& system) {
+QueryRecord Run(const Query& query, const std::string& ladderHost, CliSystem& system) {
     QueryRecord record{query, {}, {}, {}, {}};
     try {
         if (query.savedPage) {
@@ -60,7 +59,7 @@ QueryRecord Run(const Query& query, CliSystem& system) {
             record.cuts = ParseProfilePage(lines);
         } else {
             SiteSteps steps(system.ladder);
-            record.cuts = QueryLadder(query.mode, query.text, LadderHost(), steps);
+            record.cuts = QueryLadder(query.mode, query.text, ladderHost, steps);
             record.status = steps.Status();
         }
     } catch (const EAbort&) {
@@ -139,7 +138,7 @@ int RunBatch(const Batch& batch, CliSystem& system) {
         progress.Show(i + 1, count, Described(query));
         QueryRecord record;
         try {
-            record = Run(query, system);
+            record = Run(query, batch.ladderHost, system);
         } catch (const EAbort&) {
             return kExitInterrupted;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/cli/queries.h"
@@ -18,6 +19,7 @@ inline constexpr int kExitInterrupted = 130;  // 128 + SIGINT, as a shell report
 
 struct Batch {
     std::vector<Query> queries;
+    std::string ladderHost;  // "host" or "host:port"
     Format format = Format::Text;
     std::int64_t delayMs = 0;
     bool quiet = false;

@@ -9,14 +9,13 @@
 
 #include "core/cli/batch.h"
 #include "core/cli/command_line.h"
-#include "core/cli/excel_table.h"
 #include "core/cli/failures.h"
 #include "core/cli/history_mode.h"
 #include "core/cli/output_file.h"
 #include "core/cli/overwrite.h"
 #include "core/cli/recorder.h"
 #include "core/error/exception.h"
-#include "core/query/ladder_host.h"
+#include "core/records/excel_table.h"
 #include "core/text/control_text.h"
 #include "core/text/read_number.h"
 #include "core/text/utf8_text.h"
@@ -57,8 +56,6 @@ constexpr std::string_view kHelpTail =
     "Exit status, the worst wins: 2 a usage error, an unreadable list or a database that is\n"
     "not this program's, 1 a query failed or the database could not be written, 3 a page\n"
     "held no player or a player was never recorded, 0 otherwise; 130 interrupted by Ctrl+C.\n";
-
-std::string Help() { return OptionsHelp(kProgramName, LadderHost()); }
 
 // One line that says what is wrong, and where the whole help is: a screen of options would bury
 // the line that matters.
@@ -173,7 +170,7 @@ int WithRecordsSent(const CommandLine& line, bool quiet, CliSystem& system,
     std::unique_ptr<OutputFile> file;
     if (path) {
         try {
-            file = std::make_unique<OutputFile>(*path, system.console);
+            file = std::make_unique<OutputFile>(*path, system.console, system.files);
         } catch (const Exception&) {
             if (!quiet) TellFailure(system.console, "output " + *path, CurrentErrorText());
             return kExitUsage;
@@ -183,8 +180,8 @@ int WithRecordsSent(const CommandLine& line, bool quiet, CliSystem& system,
     ExcelTable excel(records);
     CliSystem sent{system.input,   system.ladder,
                    system.waiting, line.Has(Option::Excel) ? static_cast<Console&>(excel) : records,
-                   system.history, system.zone,
-                   system.places};
+                   system.files,   system.history,
+                   system.zone,    system.places};
     int status = run(sent);
     if (file && !file->Failure().empty()) {
         TellFailure(system.console, "output " + *path, ErrorDisplayText(file->Failure()));
@@ -195,14 +192,16 @@ int WithRecordsSent(const CommandLine& line, bool quiet, CliSystem& system,
 
 }  // namespace
 
-int RunCli(const std::vector<std::string>& rawArguments, CliSystem& system) {
+int RunCli(const std::vector<std::string>& rawArguments, CliSystem& system,
+           const std::string& ladderHost) {
     Console& console = system.console;
     std::vector<std::string> arguments;
     for (const std::string& argument : rawArguments) arguments.push_back(ValidUtf8(argument));
     const CommandLine line = ParseCommandLine(arguments);
     if (!line.problem.empty()) return Usage(console, line.problem);
     if (line.Has(Option::Help)) {
-        console.Out(Help() + HistoryOptionsHelp() + std::string(kHelpTail));
+        console.Out(OptionsHelp(kProgramName, ladderHost) + HistoryOptionsHelp() +
+                    std::string(kHelpTail));
         return kExitOk;
     }
     if (line.Has(Option::Version)) {
@@ -221,6 +220,7 @@ int RunCli(const std::vector<std::string>& rawArguments, CliSystem& system) {
         return Usage(console, *problem);
 
     Batch batch;
+    batch.ladderHost = ladderHost;
     batch.format = line.Has(Option::Json)                             ? Format::JsonLines
                    : line.Has(Option::Csv) || line.Has(Option::Excel) ? Format::Csv
                                                                       : Format::Text;
@@ -277,7 +277,7 @@ int RunCli(const std::vector<std::string>& rawArguments, CliSystem& system) {
                                [&](CliSystem& sent) { return RunBatch(batch, sent); });
     }
     try {
-        Recorder recorder(*system.history, line.Last(Option::Database), console);
+        Recorder recorder(*system.history, system.files, line.Last(Option::Database), console);
         batch.recorder = &recorder;
         return WithRecordsSent(line, batch.quiet, system,
                                [&](CliSystem& sent) { return RunBatch(batch, sent); });

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "core/cli/failures.h"
-#include "core/cli/file_writer.h"
 #include "core/cli/recorder.h"
 #include "core/error/exception.h"
 #include "core/history/history_report.h"
@@ -41,13 +40,13 @@ void AppendLook(std::string& text, Format format, const Look& look, bool first) 
 // `page` as the file `path` (UTF-8), or on standard output for "-". Throws Exception when it
 // cannot be written, with the reason the system gave ("Cannot write FILE: No space left on
 // device").
-void WriteReport(const std::string& path, const std::string& page, Console& console) {
+void WriteReport(const std::string& path, const std::string& page, CliSystem& system) {
     if (path == "-") {
-        console.Out(page);
+        system.console.Out(page);
         return;
     }
     try {
-        FileWriter(path).Write(page);
+        system.files.MakeAnew(path)->Write(page);
     } catch (const Exception& e) {
         throw Exception("Cannot write " + path + ": " + e.Message());
     }
@@ -60,7 +59,7 @@ int RunHistory(const HistoryAsk& ask, CliSystem& system) {
     // The store's messages name the file.
     std::unique_ptr<HistoryStore> store;
     try {
-        store = OpenHistory(*system.history, ask.database, HistoryAccess::Use::Read);
+        store = OpenHistory(*system.history, system.files, ask.database, HistoryAccess::Use::Read);
     } catch (const ENotHistoryDatabase&) {
         TellFailure(console, "history", CurrentErrorText());
         return kExitUsage;
@@ -108,7 +107,7 @@ int RunHistory(const HistoryAsk& ask, CliSystem& system) {
             WriteReport(
                 *ask.report,
                 HistoryReport(players, ask.period, system.history->Now(), {ask.title, system.zone}),
-                console);
+                system);
     } catch (...) {
         TellFailure(console, ask.report ? "report" : "history", CurrentErrorText());
         return kExitFailed;

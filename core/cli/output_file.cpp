@@ -2,9 +2,10 @@
 
 #include "core/error/exception.h"
 
-OutputFile::OutputFile(const std::string& path, Console& system) : path_(path), system_(system) {
+OutputFile::OutputFile(const std::string& path, Console& system, Files& files)
+    : path_(path), system_(system) {
     try {
-        file_ = std::make_unique<FileWriter>(path);
+        file_ = files.MakeAnew(path);
     } catch (const Exception& e) {
         throw Exception("Cannot write " + path + ": " + e.Message());
     }

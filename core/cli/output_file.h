@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/cli/file_writer.h"
 #include "core/cli/system.h"
 
 // --output FILE: the records go to FILE as the program writes them, byte for byte, so that no
@@ -13,8 +12,9 @@
 // system's.
 class OutputFile : public Console {
 public:
-    // Makes FILE (UTF-8) anew. Throws Exception "Cannot write FILE: why" when it cannot.
-    OutputFile(const std::string& path, Console& system);
+    // Makes FILE (UTF-8) anew in `files`. Throws Exception "Cannot write FILE: why" when it
+    // cannot.
+    OutputFile(const std::string& path, Console& system, Files& files);
 
     void Out(std::string_view bytes) override;
     void Err(std::string_view bytes) override { system_.Err(bytes); }
@@ -27,7 +27,7 @@ public:
 
 private:
     std::string path_;
-    std::unique_ptr<FileWriter> file_;
+    std::unique_ptr<WrittenFile> file_;
     Console& system_;
     std::string failure_;
 };

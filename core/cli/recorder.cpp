@@ -2,14 +2,15 @@
 
 #include "core/cli/failures.h"
 #include "core/error/exception.h"
+#include "core/files/parent_folder.h"
 #include "core/history/change.h"
-#include "core/history/history_file.h"
 #include "core/history/look.h"
 
-Recorder::Recorder(HistoryAccess& access, const std::optional<std::string>& given, Console& console)
+Recorder::Recorder(HistoryAccess& access, Files& files, const std::optional<std::string>& given,
+                   Console& console)
     : access_(access), console_(console) {
     try {
-        store_ = OpenHistory(access_, given, HistoryAccess::Use::Record);
+        store_ = OpenHistory(access_, files, given, HistoryAccess::Use::Record);
     } catch (const ENotHistoryDatabase&) {
         throw;
     } catch (...) {
@@ -51,11 +52,11 @@ void Recorder::Fail(const std::string& message) {
     TellFailure(console_, "history", message);
 }
 
-std::unique_ptr<HistoryStore> OpenHistory(HistoryAccess& access,
+std::unique_ptr<HistoryStore> OpenHistory(HistoryAccess& access, Files& files,
                                           const std::optional<std::string>& given,
                                           HistoryAccess::Use use) {
     const std::string path = given ? *given : access.DefaultPath();
-    const PathKind kind = PathKindOf(path);
+    const PathKind kind = files.KindOf(path);
     if (kind == PathKind::Folder)
         throw ENotHistoryDatabase(path + ": a folder, not a history file: name the file in it");
     if (given && kind == PathKind::Missing) {
@@ -64,8 +65,8 @@ std::unique_ptr<HistoryStore> OpenHistory(HistoryAccess& access,
         if (use == HistoryAccess::Use::Read)
             throw ENotHistoryDatabase(path +
                                       ": no history there (nothing was recorded at this path)");
-        const std::string folder = ParentFolderOf(path);
-        if (!folder.empty() && PathKindOf(folder) == PathKind::Missing)
+        const std::string folder = ParentFolderOf(path, files.Style());
+        if (!folder.empty() && files.KindOf(folder) == PathKind::Missing)
             throw ENotHistoryDatabase(path + ": no folder " + folder +
                                       " (make it first: only the default place is made)");
     }

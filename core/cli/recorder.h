@@ -14,7 +14,8 @@ public:
     // Opens for recording the history that --db names (`given`), else the default one.
     // ENotHistoryDatabase goes on to the caller; any other failure is told on standard error,
     // and the recorder then stores nothing.
-    Recorder(HistoryAccess& access, const std::optional<std::string>& given, Console& console);
+    Recorder(HistoryAccess& access, Files& files, const std::optional<std::string>& given,
+             Console& console);
     ~Recorder();
 
     // Stores `record` when it holds a player and was fetched, and fills its change fields
@@ -39,7 +40,8 @@ private:
 // The history that --db names (`given`), else the default one, opened for `use`. Throws
 // ENotHistoryDatabase, before anything is made, for a path that holds no history to be used
 // so: a folder, or a file given that is missing when it is to be read, or whose folder is
-// missing when it is to be recorded into; Exception when the store cannot be opened.
-std::unique_ptr<HistoryStore> OpenHistory(HistoryAccess& access,
+// missing when it is to be recorded into; Exception when the store cannot be opened. `files`
+// tells what is at the path.
+std::unique_ptr<HistoryStore> OpenHistory(HistoryAccess& access, Files& files,
                                           const std::optional<std::string>& given,
                                           HistoryAccess::Use use);

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "core/files/path_style.h"
+
 // An environment variable's value, or none when it is unset.
 using EnvironmentLookup = std::function<std::optional<std::string>(const char* name)>;
-
-enum class PathStyle { Posix, Windows };
 
 // Where the history lives unless told otherwise: the user's data folder,
 // $XDG_DATA_HOME/skorvik/history.sqlite3 (else ~/.local/share/skorvik/) on Linux, and

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <utility>
 
-#include "core/query/ladder_host.h"
 #include "core/query/ladder_query.h"
 #include "gui/qt/accessibility.h"
 #include "gui/qt/field_labels.h"
@@ -36,7 +36,8 @@ char TypedCharacter(const QKeyEvent& event) {
 
 }  // namespace
 
-TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
+TMainForm::TMainForm(std::string ladderHost, QWidget* parent)
+    : QWidget(parent), ladderHost_(std::move(ladderHost)) {
     MainForm = this;
     CreateControls();
     WireEvents();
@@ -131,5 +132,5 @@ private:
 void TMainForm::LadderInfoClick(QObject*) {
     FormSteps steps(*this);
     QueryLadder(UserNameRB->isChecked() ? QueryMode::ByName : QueryMode::ByUid,
-                qt_text::ToUtf8(UserNameUIDEdit->text()), LadderHost(), steps);
+                qt_text::ToUtf8(UserNameUIDEdit->text()), ladderHost_, steps);
 }

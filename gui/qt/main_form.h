@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <string>
 
 #include "platform/qt/http/nm_http.h"
 
@@ -16,7 +17,8 @@ class TMemo;
 class TMainForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TMainForm(QWidget* parent = nullptr);
+    // `ladderHost` is the site every query asks, "host" or "host:port".
+    explicit TMainForm(std::string ladderHost, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     TNMHTTP* NMHTTP1;
@@ -63,6 +65,7 @@ private:
     void WireEvents();
     void CenterOnDesktop();
 
+    const std::string ladderHost_;
     bool placed_ = false;
 };
 

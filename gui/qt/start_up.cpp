@@ -6,13 +6,14 @@
 #include "platform/qt/application.h"
 #include "platform/qt/qt_text.h"
 
-int StartUp(int& argc, char** argv, const std::function<void(TMainForm&)>& beforeRun) {
+int StartUp(int& argc, char** argv, const std::string& ladderHost,
+            const std::function<void(TMainForm&)>& beforeRun) {
     TApplication application(argc, argv);
     try {
         Application->SetTitle(qt_text::FromUtf8(form::kApplicationTitle));
         // Lets a Wayland desktop match the window to its launcher entry and icon.
         QGuiApplication::setDesktopFileName(QStringLiteral("org.skorvik.Skorvik"));
-        Application->CreateForm(MainForm);
+        Application->CreateForm(MainForm, ladderHost);
         if (beforeRun) beforeRun(*MainForm);
         Application->Run();
     } catch (const Exception&) {

@@ -1,6 +1,5 @@
 #include "gui/win32/ladder_query.h"
 
-#include "core/query/ladder_host.h"
 #include "core/query/ladder_query.h"
 #include "gui/win32/main_form.h"
 #include "platform/win32/application.h"
@@ -46,5 +45,5 @@ void RunLadderQuery(MainForm& form, const HttpGet& get) {
     const bool byName = SendMessageW(form.Control("UserNameRB"), BM_GETCHECK, 0, 0) == BST_CHECKED;
     FormSteps steps(form, get);
     QueryLadder(byName ? QueryMode::ByName : QueryMode::ByUid,
-                Utf8FromWide(form.Text("UserNameUIDEdit")), LadderHost(), steps);
+                Utf8FromWide(form.Text("UserNameUIDEdit")), form.LadderHost(), steps);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "core/error/exception.h"
 #include "platform/win32/application.h"
@@ -17,7 +18,8 @@ constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINI
 
 }  // namespace
 
-MainForm::MainForm(Application& application) : application_(application) {
+MainForm::MainForm(Application& application, std::string ladderHost)
+    : application_(application), ladderHost_(std::move(ladderHost)) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     INITCOMMONCONTROLSEX common{sizeof common, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&common);

@@ -17,7 +17,8 @@ class Application;
 // under the table's parent, named as the table names it.
 class MainForm {
 public:
-    explicit MainForm(Application& application);
+    // `ladderHost` is the site every query asks, "host" or "host:port".
+    MainForm(Application& application, std::string ladderHost);
     ~MainForm();
     MainForm(const MainForm&) = delete;
     MainForm& operator=(const MainForm&) = delete;
@@ -28,6 +29,7 @@ public:
     // The tooltip that shows the input box's hint.
     HWND HintWindow() const { return hint_; }
     const LayoutScale& Scale() const { return scale_; }
+    const std::string& LadderHost() const { return ladderHost_; }
 
     // Places the window in the middle of the desktop and shows it.
     void Show(int showCommand);
@@ -73,6 +75,7 @@ private:
     LRESULT ControlColour(HDC dc, HWND control);
 
     Application& application_;
+    const std::string ladderHost_;
     HWND window_ = nullptr;
     HWND hint_ = nullptr;
     HWND focused_ = nullptr;

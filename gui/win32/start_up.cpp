@@ -9,7 +9,7 @@
 #include "platform/win32/socket_loop_http.h"
 #include "platform/win32/text.h"
 
-int StartUp(int showCommand) {
+int StartUp(int showCommand, const std::string& ladderHost) {
     try {
         Application application(form::kApplicationTitle);
         // Starting it starts Windows sockets, whose failure is the start-up's. Nothing but the
@@ -17,7 +17,7 @@ int StartUp(int showCommand) {
         MessageWait wait(application);
         SocketLoopHttp http(nullptr, &wait);
         const HttpGet get = [&http](const std::string& address) { return *http.Get(address).body; };
-        MainForm mainForm(application);
+        MainForm mainForm(application, ladderHost);
         mainForm.Query = [&get](MainForm& form) { RunLadderQuery(form, get); };
         mainForm.Show(showCommand);
         application.Run();

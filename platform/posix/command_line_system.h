@@ -7,7 +7,7 @@
 #include "core/cli/system.h"
 
 // The command line's system on Linux: the terminal and the standard streams, the clock and
-// waits that Ctrl+C ends (see Interrupt), and where files lead; the GET is PollLadderSite.
+// waits that Ctrl+C ends (see Interrupt); the GET is PollLadderSite.
 
 class PosixConsole : public Console {
 public:
@@ -27,12 +27,4 @@ public:
     std::int64_t NowMs() override;
     void Wait(std::int64_t ms) override;
     bool Interrupted() override;
-};
-
-// Where paths lead by device and inode, which stat takes through every link.
-class PosixFilePlaces : public FilePlaces {
-public:
-    std::optional<FilePlace> Of(const std::string& path) override;
-    std::optional<FilePlace> OfStandardInput() override;
-    std::optional<FilePlace> OfStandardOutput() override;
 };

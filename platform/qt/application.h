@@ -20,10 +20,10 @@ public:
     QString Title() const { return title_; }
 
     // Creates the main window: the first form created closes the program when it closes.
-    template <class Form>
-    void CreateForm(Form*& reference) {
+    template <class Form, class... Arguments>
+    void CreateForm(Form*& reference, Arguments&&... arguments) {
         reference = nullptr;
-        reference = new Form();
+        reference = new Form(std::forward<Arguments>(arguments)...);
         mainForm_ = reference;
     }
     // Shows the main window and dispatches events until it is closed.

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <thread>
 
-#include "core/history/history_file.h"
 #include "core/history/history_store.h"
 
 namespace {
@@ -38,22 +37,23 @@ std::string ImmutableUri(const std::string& path) {
 // (or, where an empty log lies beside it, that it cannot be opened).
 // With no index there, and no log or an empty one, nothing is writing it and nothing waits in
 // a log, so it may be read as it lies. A log that holds looks is not passed over.
-bool ReadableOnlyAsItLies(sqlite3* db, const std::string& path) {
+bool ReadableOnlyAsItLies(sqlite3* db, Files& files, const std::string& path) {
     const int code = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
     const int primary = code & 0xff;
     return (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN) &&
-           HistoryFileState(path + "-wal") != FileState::Present &&
-           PathKindOf(path + "-shm") == PathKind::Missing;
+           files.StateOf(path + "-wal") != FileState::Present &&
+           files.KindOf(path + "-shm") == PathKind::Missing;
 }
 
 }  // namespace
 
-SqliteConnection::SqliteConnection(const std::string& path, Access access) : path_(path) {
+SqliteConnection::SqliteConnection(Files& files, const std::string& path, Access access)
+    : path_(path) {
     const int flags = (access == Access::ReadOnly ? SQLITE_OPEN_READONLY
                                                   : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
                       SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
     Open(path, flags);
-    if (access == Access::ReadOnly && ReadableOnlyAsItLies(db_, path)) {
+    if (access == Access::ReadOnly && ReadableOnlyAsItLies(db_, files, path)) {
         sqlite3_close(db_);
         db_ = nullptr;
         Open(ImmutableUri(path), flags | SQLITE_OPEN_URI);

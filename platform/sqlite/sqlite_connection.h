@@ -5,18 +5,20 @@
 #include <string>
 #include <string_view>
 
+#include "core/files/files.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
 // One connection to a database file (UTF-8 name). Every failure throws Exception with the
 // file's name and SQLite's message; a file that is no database throws ENotHistoryDatabase.
 // A read-only connection reads a file that lies alone in a folder it may not write as it lies
-// (immutable), since SQLite cannot make the log's index there.
+// (immutable), since SQLite cannot make the log's index there; `files` tells what lies beside it.
 class SqliteConnection {
 public:
     enum class Access { ReadOnly, ReadWrite };
 
-    SqliteConnection(const std::string& path, Access access);
+    SqliteConnection(Files& files, const std::string& path, Access access);
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;

@@ -6,16 +6,18 @@
 
 #include "platform/sqlite/sqlite_history_store.h"
 
-SqliteHistoryAccess::SqliteHistoryAccess(PathStyle style, EnvironmentLookup environment)
-    : style_(style), environment_(std::move(environment)) {}
+SqliteHistoryAccess::SqliteHistoryAccess(Files& files, EnvironmentLookup environment)
+    : files_(files), environment_(std::move(environment)) {}
 
 std::unique_ptr<HistoryStore> SqliteHistoryAccess::Open(const std::string& path, Use use) {
-    return std::make_unique<SqliteHistoryStore>(path, use == Use::Record
-                                                          ? SqliteHistoryStore::Mode::Record
-                                                          : SqliteHistoryStore::Mode::Read);
+    return std::make_unique<SqliteHistoryStore>(
+        files_, path,
+        use == Use::Record ? SqliteHistoryStore::Mode::Record : SqliteHistoryStore::Mode::Read);
 }
 
-std::string SqliteHistoryAccess::DefaultPath() { return DefaultDatabasePath(environment_, style_); }
+std::string SqliteHistoryAccess::DefaultPath() {
+    return DefaultDatabasePath(environment_, files_.Style());
+}
 
 UtcSeconds SqliteHistoryAccess::Now() {
     return std::chrono::duration_cast<std::chrono::seconds>(

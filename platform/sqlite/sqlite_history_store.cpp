@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/history/history_file.h"
 #include "core/history/name_key.h"
 #include "platform/sqlite/sqlite_connection.h"
 
@@ -34,8 +33,8 @@ void NameKeyFunction(sqlite3_context* context, int, sqlite3_value** values) {
 }
 
 // A connection with the functions the schema's steps call.
-std::unique_ptr<SqliteConnection> Connect(const std::string& path, Access access) {
-    auto connection = std::make_unique<SqliteConnection>(path, access);
+std::unique_ptr<SqliteConnection> Connect(Files& files, const std::string& path, Access access) {
+    auto connection = std::make_unique<SqliteConnection>(files, path, access);
     const int result = sqlite3_create_function(connection->Handle(), "name_key", 1,
                                                SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                                NameKeyFunction, nullptr, nullptr);
@@ -261,14 +260,14 @@ struct SqliteHistoryStore::Statements {
     Lazy looks;
 };
 
-SqliteHistoryStore::SqliteHistoryStore(const std::string& path, Mode mode,
+SqliteHistoryStore::SqliteHistoryStore(Files& files, const std::string& path, Mode mode,
                                        std::span<const SchemaStep> schema) {
     const int known = schema.back().version;
-    FileState state = HistoryFileState(path);
+    FileState state = files.StateOf(path);
     int version = 0;
     std::unique_ptr<SqliteConnection> probe;
     if (state == FileState::Present) {
-        probe = Connect(path, Access::ReadOnly);
+        probe = Connect(files, path, Access::ReadOnly);
         if (HoldsNothing(*probe)) {
             state = FileState::Empty;
         } else {
@@ -277,14 +276,14 @@ SqliteHistoryStore::SqliteHistoryStore(const std::string& path, Mode mode,
     }
     if (mode == Mode::Read && state != FileState::Present) {
         // Nothing was recorded there: read an empty history, and leave the place alone.
-        connection_ = Connect(":memory:", Access::ReadWrite);
+        connection_ = Connect(files, ":memory:", Access::ReadWrite);
         MoveForward(*connection_, schema);
     } else if (mode == Mode::Read && version == known) {
         // The probe has read the schema already; a reader needs no other connection.
         connection_ = std::move(probe);
     } else {
-        if (state == FileState::Missing) MakeParentFolder(path);
-        connection_ = Connect(path, Access::ReadWrite);
+        if (state == FileState::Missing) files.MakeParentFolder(path);
+        connection_ = Connect(files, path, Access::ReadWrite);
         // A look changes two pages, each a frame of the log that is written, checksummed and
         // copied into the file: small pages keep that small. Taken only by a new file, before
         // it turns to WAL.

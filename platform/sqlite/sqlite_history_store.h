@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "core/files/files.h"
 #include "core/history/history_store.h"
 #include "platform/sqlite/history_schema.h"
 
@@ -25,7 +26,8 @@ public:
         Read,    // only read; a missing file reads as a history with no looks
     };
 
-    SqliteHistoryStore(const std::string& path, Mode mode,
+    // `files` tells whether the file is there and makes its folder.
+    SqliteHistoryStore(Files& files, const std::string& path, Mode mode,
                        std::span<const SchemaStep> schema = HistorySchema());
     ~SqliteHistoryStore() override;
 

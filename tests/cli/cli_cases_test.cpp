@@ -5,8 +5,7 @@
 // skorvik-cli can be held to the same table.
 //
 //   cli_cases_test --program PATH [--wrapper "CMD ARGS"] --cases DIR --pages DIR --host HOST
-//                  --version VERSION [--history-db FILE] [--system NAME]
-//                  [--connect-redirect LIBRARY] [--capture]
+//                  --version VERSION [--history-db FILE] [--system NAME] [--capture]
 //
 // With --capture it writes what the program printed into DIR/expected instead of comparing,
 // which is how the table's expectations are made from a build whose behaviour is the reference.
@@ -27,9 +26,8 @@
 // A line "!serve CASE WORD..." has CASE, above it, meet a server of the runner's own instead of
 // the ladder site: it answers the case's one connection with the words' bytes run together (a
 // word <FILE is the file's bytes) and closes. Such an answer cannot come from the sample site's
-// server, which writes every status line itself. The program's connection reaches it through the
-// library --connect-redirect names, preloaded, or with --system windows through
-// SKORVIK_TEST_LADDER_HOST, which the Windows test build reads its ladder host from.
+// server, which writes every status line itself. The program's connection reaches it through
+// SKORVIK_TEST_LADDER_HOST, which the test build of skorvik-cli reads its ladder host from.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -53,6 +51,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -79,7 +78,6 @@ struct Settings {
     std::string version;
     std::string historyDb;
     std::string system;
-    std::string connectRedirect;
     bool capture = false;
 };
 
@@ -304,27 +302,14 @@ private:
 
 // The environment in which the program's connection to its ladder site reaches `port`.
 std::vector<std::string> RoutedTo(int port) {
-    std::vector<std::pair<std::string, std::string>> set;
-    if (settings.system == "windows") {
-        set = {{"SKORVIK_TEST_LADDER_HOST", "127.0.0.1:" + std::to_string(port)}};
-    } else {
-        if (settings.connectRedirect.empty())
-            throw std::runtime_error("a case that is served needs --connect-redirect");
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        set = {{"LD_PRELOAD", settings.connectRedirect},
-               {"SKORVIK_TEST_CONNECT_FROM", settings.host.substr(settings.host.rfind(':') + 1)},
-               {"SKORVIK_TEST_CONNECT_TO", std::to_string(port)},
-               // Under AddressSanitizer the preloaded library comes before the sanitizer's.
-               {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"}};
-    }
+    constexpr std::string_view kHostVariable = "SKORVIK_TEST_LADDER_HOST";
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
         const std::string variable = *entry;
-        const std::string name = variable.substr(0, variable.find('='));
-        if (std::none_of(set.begin(), set.end(), [&](const auto& s) { return s.first == name; }))
+        if (variable.substr(0, variable.find('=')) != kHostVariable)
             environment.push_back(variable);
     }
-    for (const auto& [name, value] : set) environment.push_back(name + '=' + value);
+    environment.push_back(std::string(kHostVariable) + "=127.0.0.1:" + std::to_string(port));
     return environment;
 }
 
@@ -544,8 +529,6 @@ void ReadSettings(int argc, char** argv) {
             settings.historyDb = value;
         } else if (option == "--system") {
             settings.system = value;
-        } else if (option == "--connect-redirect") {
-            settings.connectRedirect = value;
         } else {
             throw std::runtime_error("unknown option " + option);
         }
@@ -553,8 +536,6 @@ void ReadSettings(int argc, char** argv) {
     if (settings.program.empty() || settings.cases.empty() || settings.pages.empty() ||
         settings.host.empty() || settings.version.empty())
         throw std::runtime_error("give --program, --cases, --pages, --host and --version");
-    if (!settings.connectRedirect.empty() && !std::filesystem::exists(settings.connectRedirect))
-        throw std::runtime_error("no " + settings.connectRedirect);
 }
 
 }  // namespace

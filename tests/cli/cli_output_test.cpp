@@ -5,11 +5,10 @@
 // skorvik-cli.exe under Wine is held to the same cases as the Linux program.
 //
 //   cli_output_test --program PATH [--wrapper "CMD ARGS"] --pages DIR --history-db FILE
-//                   [--system windows] [--redirect-library PATH --ladder-port N]
+//                   [--system windows]
 //
-// The Linux program's site is fixed when it is built, so its connections reach the test's own
-// server through the preloaded --redirect-library; the Windows test build takes its site from
-// SKORVIK_TEST_LADDER_HOST.
+// The program is a test build, which takes its site from SKORVIK_TEST_LADDER_HOST, so that its
+// connections reach the test's own server.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -53,8 +52,6 @@ struct Settings {
     std::string pages;
     std::string historyDb;
     bool windows = false;
-    std::string redirectLibrary;
-    std::string ladderPort;
 };
 
 Settings settings;
@@ -268,12 +265,6 @@ private:
     bool released_ = false;
 };
 
-// Under AddressSanitizer the preloaded library comes before the sanitizer's runtime.
-std::string AsanOptions() {
-    const char* options = std::getenv("ASAN_OPTIONS");
-    return options ? options : "";
-}
-
 struct PipeOutcome {
     Ended ended;
     int gets = 0;
@@ -288,15 +279,8 @@ PipeOutcome PipeClosedAfterTheFirstRecord(PipeSignal pipeSignal, int names) {
     for (int i = 0; i < names; ++i) uids += "40961\n";
     WriteFile(folder / "uids.txt", uids);
     CountingSite site(FileBytes(settings.pages + "/vasya.html"));
-    std::vector<std::string> environment;
-    if (settings.windows) {
-        environment = {"SKORVIK_TEST_LADDER_HOST=127.0.0.1:" + std::to_string(site.Port())};
-    } else {
-        environment = {"LD_PRELOAD=" + settings.redirectLibrary,
-                       "SKORVIK_TEST_CONNECT_FROM=" + settings.ladderPort,
-                       "SKORVIK_TEST_CONNECT_TO=" + std::to_string(site.Port()),
-                       "ASAN_OPTIONS=" + AsanOptions() + ":verify_asan_link_order=0"};
-    }
+    const std::vector<std::string> environment = {"SKORVIK_TEST_LADDER_HOST=127.0.0.1:" +
+                                                  std::to_string(site.Port())};
     int pipeEnds[2];
     EXPECT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
     const pid_t child = Start({"--json", "--uids-from", folder / "uids.txt"}, pipeEnds[1],
@@ -356,8 +340,6 @@ void ReadSettings(int argc, char** argv) {
         {"--pages", &settings.pages},
         {"--history-db", &settings.historyDb},
         {"--system", &system},
-        {"--redirect-library", &settings.redirectLibrary},
-        {"--ladder-port", &settings.ladderPort},
     };
     for (int i = 1; i + 1 < argc; i += 2) {
         const auto option = options.find(argv[i]);
@@ -368,11 +350,8 @@ void ReadSettings(int argc, char** argv) {
     for (std::string word; words >> word;) settings.wrapper.push_back(word);
     settings.windows = system == "windows";
     if (argc % 2 == 0 || settings.program.empty() || settings.pages.empty() ||
-        settings.historyDb.empty() ||
-        (!settings.windows && (settings.redirectLibrary.empty() || settings.ladderPort.empty())))
-        throw std::runtime_error(
-            "give --program, --pages, --history-db, and on Linux --redirect-library and "
-            "--ladder-port, each with its value");
+        settings.historyDb.empty())
+        throw std::runtime_error("give --program, --pages and --history-db, each with its value");
 }
 
 }  // namespace

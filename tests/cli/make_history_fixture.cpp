@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/history/time_bounds.h"
+#include "platform/posix/posix_files.h"
 #include "platform/sqlite/sqlite_history_store.h"
 
 namespace {
@@ -47,7 +48,8 @@ int main(int argc, char** argv) {
     }
     try {
         std::filesystem::remove(argv[2]);
-        SqliteHistoryStore store(argv[2], SqliteHistoryStore::Mode::Record);
+        PosixFiles files;
+        SqliteHistoryStore store(files, argv[2], SqliteHistoryStore::Mode::Record);
         std::ifstream looks(argv[1]);
         for (std::string line; std::getline(looks, line);) {
             if (line.empty() || line[0] == '#') continue;

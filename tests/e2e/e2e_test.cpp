@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "core/query/ladder_host.h"
 #include "gui/qt/main_form.h"
 #include "gui/qt/memo.h"
 #include "platform/qt/label.h"
@@ -47,7 +48,7 @@ TEST_P(WindowAgainstSampleSite, ShowsThePlayersStanding) {
     const Query& p = GetParam();
     const sample_site::Player& player = PlayerOnPage(p.page);
     const WindowWatch watch;
-    TMainForm form;
+    TMainForm form(BuiltInLadderHost());
     form.show();
     QApplication::setActiveWindow(&form);
     // Values of an earlier query, so that a page left unparsed (a 404 page, say) shows.

@@ -1,6 +1,6 @@
 // A page over https that ends when the server closes the connection, as an HTTP/1.0 server
-// ends a page it did not measure; and the installed program over https, which finds its TLS
-// module where it was installed.
+// ends a page it did not measure; and skorvik-cli in an installed tree over https, which finds
+// its TLS module where it was installed.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -66,11 +66,10 @@ TEST_P(HttpsClose, ClosingTheConnectionEndsThePage) {
 INSTANTIATE_TEST_SUITE_P(Pages, HttpsClose, testing::ValuesIn(kClosing),
                          [](const auto& info) { return std::string(info.param.name); });
 
-#ifdef SKORVIK_ROUTES_LADDER
-
 // Installed, the one TLS module lives in the library folder, not beside the program: the program
-// must find it there on the first https hop. Its site is fixed when it is built; a preloaded
-// library sends its connections to the TLS site's plain server, which redirects to https. The
+// must find it there on the first https hop. The shipped program's site is fixed when it is
+// built, so its test twin, the same program but for its host, stands in its place and reads the
+// TLS site's plain server, which redirects to https. The
 // program trusts the system's store alone, which does not know the test's authority: the
 // certificate's refusal shows that the module was loaded and the handshake ran, where a
 // program without its module says that it cannot speak https. The loader's log of the run
@@ -83,7 +82,8 @@ TEST(InstalledHttps, TheInstalledProgramFollowsARedirectToHttps) {
     ASSERT_TRUE(install.waitForFinished(120'000));
     ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
     const QString program = prefix.filePath(QStringLiteral("bin/skorvik-cli"));
-    ASSERT_TRUE(QFile::exists(program));
+    ASSERT_TRUE(QFile::remove(program));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(TestHostCliPath()), program));
     QStringList modules;
     for (QDirIterator it(prefix.path(), {"skorvik_tls*"}, QDir::Files | QDir::System,
                          QDirIterator::Subdirectories);
@@ -94,7 +94,7 @@ TEST(InstalledHttps, TheInstalledProgramFollowsARedirectToHttps) {
     EXPECT_FALSE(modules.front().startsWith(QStringLiteral("bin/")))
         << modules.front().toStdString();
 
-    std::vector<std::string> environment = RoutedEnvironment({TLS_PLAIN_PORT});
+    std::vector<std::string> environment = TestLadderHost(TLS_PLAIN_PORT);
     environment.push_back("LD_DEBUG=libs");
     environment.push_back("LD_DEBUG_OUTPUT=" + prefix.filePath("loader").toStdString());
     ChildProcess cli({"--name", "Glimmerfang", "--json"},
@@ -113,7 +113,5 @@ TEST(InstalledHttps, TheInstalledProgramFollowsARedirectToHttps) {
     EXPECT_EQ(record.value("error").toString().toStdString(),
               told::Refused(told::kUnknownAuthority) + ".");
 }
-
-#endif
 
 }  // namespace

@@ -23,7 +23,6 @@
 #include "support/tls/refusal_texts.h"
 #include "support/tls/trust_by_cert_file.h"
 #include "support/window_watch.h"
-#include "test_ladder_host.h"
 
 namespace {
 
@@ -201,9 +200,8 @@ INSTANTIATE_TEST_SUITE_P(Handshakes, HttpsBroken, testing::ValuesIn(kBroken),
 // The window queries its plain ladder address and shows the fields of the https page.
 TEST(Https, TheWindowShowsThePlayerFromTheHttpsPage) {
     const TrustTestAuthority trust;
-    SetTestLadderHost(QStringLiteral("127.0.0.1:%1").arg(TLS_PLAIN_PORT));
     const WindowWatch watch;
-    TMainForm form;
+    TMainForm form("127.0.0.1:" + std::to_string(TLS_PLAIN_PORT));
     form.show();
     form.UserNameUIDEdit->setText(QStringLiteral("Glimmerfang"));
     const auto boxes = AnswerBoxes([&] { form.LadderInfo->click(); });

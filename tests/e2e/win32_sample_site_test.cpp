@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/form/main_form_controls.h"
-#include "core/query/ladder_host.h"
 #include "gui/win32/ladder_query.h"
 #include "platform/win32/message_wait.h"
 #include "platform/win32/socket_loop_http.h"
@@ -124,7 +123,7 @@ TEST_F(SampleSiteTest, ACyrillicNameGoesAsItsWindows1251BytesPercentEncoded) {
     const Player& vasya = sample_site::PlayerOnPage(Players(), "vasya.html");
     const std::string query = "/index.php?username=%C2%E0%F1%FF%20%CF%F3%EF%EA%E8%ED";
     Ask(false, " " + vasya.Name() + "  ", true);
-    EXPECT_EQ(form_->Text("Edit1"), WideFromUtf8("http://" + LadderHost() + query));
+    EXPECT_EQ(form_->Text("Edit1"), WideFromUtf8("http://" + form_->LadderHost() + query));
     EXPECT_EQ(Shown(), FieldsOf(vasya));
     const std::string line = "GET " + query + " HTTP/1.0\n";
     // nginx writes the line once the answer has gone, at most a moment after the GET returns.
@@ -151,7 +150,7 @@ TEST_F(SampleSiteTest, ADeadRedirectFailsTheConnectionAndKeepsThePreviousPlayer)
 
 TEST_F(SampleSiteTest, ThePlayerComesOverIpv6) {
     const Player& player = sample_site::PlayerOnPage(Players(), "glimmerfang.html");
-    ASSERT_EQ(LadderHost().rfind("127.0.0.1:", 0), 0u) << LadderHost();
+    ASSERT_EQ(form_->LadderHost().rfind("127.0.0.1:", 0), 0u) << form_->LadderHost();
     overIpv6_ = true;
     EXPECT_TRUE(Ask(false, player.Name(), true).empty());
     EXPECT_EQ(asked_.rfind("http://[::1]:", 0), 0u) << asked_;

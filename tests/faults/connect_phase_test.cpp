@@ -60,24 +60,27 @@ private:
 
 class ConnectPhaseTest : public MainFormTest {
 protected:
+    // The window's site sends its first query on to the host that never answers, and answers
+    // the next one itself.
     void SetUp() override {
         MainFormTest::SetUp();
         ASSERT_TRUE(host.full()) << "the listener's queue did not fill";
-        SetTestLadderHost(host.hostText());
+        UseServer(site);
         form->UserNameUIDEdit->setText(QStringLiteral("Vasya"));
     }
 
     // A query that works, afterwards: the window goes on.
     void NextQueryWorks() {
-        ScriptedServer server({OneAnswer(fixture::HttpAnswer(
-            fixture::Page({fixture::ProfileLine("Vasya", "222"), fixture::StatsLine()})))});
-        UseServer(server);
         const auto boxes = AnswerBoxes([&] { form->LadderInfo->click(); });
         EXPECT_TRUE(boxes.empty());
         EXPECT_EQ(form->Label9->Caption(), QStringLiteral("222"));
     }
 
     UnansweringHost host;
+    ScriptedServer site{
+        {RedirectTo(QStringLiteral("http://%1/index.php?username=Vasya").arg(host.hostText())),
+         OneAnswer(fixture::HttpAnswer(
+             fixture::Page({fixture::ProfileLine("Vasya", "222"), fixture::StatsLine()})))}};
 };
 
 TEST_F(ConnectPhaseTest, WindowStaysLiveAndTheTimeLimitNamesTheConnection) {

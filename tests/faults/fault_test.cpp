@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -219,8 +220,6 @@ protected:
     // A query that works, with its fields shown and no box. A window that fails the one before
     // the spoiled query has failed the case, which ends there instead of waiting again.
     void QueryWorks(const QByteArray& uid) {
-        ScriptedServer server({OneAnswer(HttpAnswer(FullPage(uid)))});
-        UseServer(server);
         const auto boxes = AnswerBoxes([&] { form->LadderInfo->click(); });
         ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
         ASSERT_EQ(form->Label9->Caption(), QString::fromLatin1(uid));
@@ -295,25 +294,48 @@ protected:
     };
 };
 
+bool HoldsOpen(const std::vector<Script>& scripts) {
+    return std::any_of(scripts.begin(), scripts.end(), [](const Script& script) {
+        return std::any_of(script.begin(), script.end(), [](const ScriptStep& s) {
+            return s.kind == ScriptStep::Kind::HoldOpen;
+        });
+    });
+}
+
+// The window keeps its host, so its site serves all three queries: the one before, the spoiled
+// one and the one after. A spoiled query whose server never lets go, or never ends its answer,
+// is sent on to that server of its own, which the site serving one connection after another
+// would wait for.
 TEST_P(FaultTest, EndsInAClearErrorOrASoundResultAndTheWindowGoesOn) {
     const FaultCase& c = GetParam();
+    std::vector<Script> site = {OneAnswer(HttpAnswer(FullPage(kBefore.toLatin1())))};
+    std::unique_ptr<ScriptedServer> scripted;
+    std::unique_ptr<EndlessServer> endless;
+    const ScriptedServer* spoiler = nullptr;  // what serves the spoiled query's connections
+    std::vector<Script> scripts = c.scripts ? c.scripts() : std::vector<Script>();
+    int connections = static_cast<int>(scripts.size());
+    const QString path = QStringLiteral("/index.php?username=Vasya");
+    if (c.scripts && !HoldsOpen(scripts)) {
+        site.insert(site.end(), scripts.begin(), scripts.end());
+    } else if (c.scripts) {
+        scripted = std::make_unique<ScriptedServer>(std::move(scripts));
+        spoiler = scripted.get();
+        site.push_back(RedirectTo(scripted->url(path)));
+    } else {
+        endless = std::make_unique<EndlessServer>(c.endlessPrefix, c.endlessChunk);
+        site.push_back(RedirectTo("http://" + QString::fromLatin1(endless->hostText()) + path));
+    }
+    site.push_back(OneAnswer(HttpAnswer(FullPage("222"))));
+    const ScriptedServer server(std::move(site));
+    if (c.scripts && !spoiler) spoiler = &server;
+    UseServer(server);
     form->NMHTTP1->TimeOut = c.timeOutMs;
     form->UserNameUIDEdit->setText(QStringLiteral("Vasya"));
     ASSERT_NO_FATAL_FAILURE(QueryWorks(kBefore.toLatin1()));
     const QByteArray memoBefore = form->Memo1->Text();
+    // The site's own count holds the query before.
+    if (spoiler == &server) connections += 1;
 
-    std::unique_ptr<ScriptedServer> scripted;
-    std::unique_ptr<EndlessServer> endless;
-    int connections = 1;
-    if (c.scripts) {
-        std::vector<Script> scripts = c.scripts();
-        connections = static_cast<int>(scripts.size());
-        scripted = std::make_unique<ScriptedServer>(std::move(scripts));
-        UseServer(*scripted);
-    } else {
-        endless = std::make_unique<EndlessServer>(c.endlessPrefix, c.endlessChunk);
-        SetTestLadderHost(QString::fromLatin1(endless->hostText()));
-    }
     const std::vector<SeenBox> boxes = RunQuery(c.how);
 
     QStringList told;
@@ -327,8 +349,8 @@ TEST_P(FaultTest, EndsInAClearErrorOrASoundResultAndTheWindowGoesOn) {
     if (c.uid == kBefore) {
         EXPECT_EQ(form->Memo1->Text(), memoBefore);
     }
-    if (scripted && c.how != How::CloseDuringWait) {
-        EXPECT_EQ(scripted->connectionsAccepted(), connections);
+    if (spoiler && c.how != How::CloseDuringWait) {
+        EXPECT_EQ(spoiler->connectionsAccepted(), connections);
     }
     EXPECT_FALSE(form->NMHTTP1->Busy());
     EXPECT_TRUE(form->LadderInfo->isEnabled());

@@ -18,7 +18,6 @@
 #include "gui/qt/main_form.h"
 #include "gui/qt/start_up.h"
 #include "platform/qt/http/nm_http.h"
-#include "test_ladder_host.h"
 
 namespace {
 
@@ -50,7 +49,7 @@ int TimeOut(int argc, char** argv) {
 int CloseDuringLookup(int argc, char** argv) {
     const QString mark = qEnvironmentVariable("SKORVIK_LOOKUP_MARK");
     bool lookupBegan = false;
-    StartUp(argc, argv, [&](TMainForm& form) {
+    StartUp(argc, argv, kName, [&](TMainForm& form) {
         form.NMHTTP1->SetResolver(Hang);
         form.UserNameUIDEdit->setText(QStringLiteral("Glimmerfang"));
         QTimer::singleShot(0, &form, [&form] { form.LadderInfo->click(); });
@@ -69,7 +68,6 @@ int CloseDuringLookup(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    SetTestLadderHost(QString::fromLatin1(kName));
     if (argc == 2 && std::strcmp(argv[1], "close") == 0) return CloseDuringLookup(argc, argv);
     if (argc == 2 && std::strcmp(argv[1], "time-out") == 0) return TimeOut(argc, argv);
     std::fputs("usage: lookup_child close | time-out\n", stderr);

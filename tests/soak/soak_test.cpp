@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <cstdio>
 
+#include "core/query/ladder_host.h"
 #include "gui/qt/main_form.h"
 #include "platform/qt/label.h"
 #include "support/modal_boxes.h"
@@ -68,7 +69,7 @@ const Query kPlayers[] = {
 
 TEST(Soak, AThousandQueriesLeaveMemoryAndDescriptorsFlat) {
     const WindowWatch watch;
-    TMainForm form;
+    TMainForm form(BuiltInLadderHost());
     form.show();
     QApplication::setActiveWindow(&form);
     Usage start;

@@ -236,6 +236,8 @@ CliRun RunCliInPieces(const Arguments& arguments, const std::vector<std::string>
 
 std::string CliPath() { return SKORVIK_CLI; }
 
+std::string TestHostCliPath() { return SKORVIK_TEST_HOST_CLI; }
+
 std::string SamplePagePath(const std::string& file) { return SAMPLE_PAGES "/" + file; }
 
 std::string SamplePage(const std::string& file) {
@@ -246,17 +248,6 @@ std::string SamplePage(const std::string& file) {
     }
 }
 
-#ifdef SKORVIK_ROUTES_LADDER
-std::vector<std::string> RoutedEnvironment(const std::vector<std::uint16_t>& ports) {
-    std::string to;
-    for (const std::uint16_t port : ports) to += (to.empty() ? "" : ",") + std::to_string(port);
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    return {
-        "LD_PRELOAD=" CONNECT_REDIRECT,
-        "SKORVIK_TEST_CONNECT_FROM=" + std::to_string(LADDER_PORT),
-        "SKORVIK_TEST_CONNECT_TO=" + to,
-        // Under AddressSanitizer the preloaded library comes before the sanitizer's runtime.
-        "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":verify_asan_link_order=0",
-    };
+std::vector<std::string> TestLadderHost(std::uint16_t port) {
+    return {"SKORVIK_TEST_LADDER_HOST=127.0.0.1:" + std::to_string(port)};
 }
-#endif

@@ -21,6 +21,9 @@ struct CliRun {
 
 // The built skorvik-cli.
 std::string CliPath();
+// Its test twin, the same program but for its ladder host, which it takes from
+// SKORVIK_TEST_LADDER_HOST (TestLadderHost), the built-in one when that is not set.
+std::string TestHostCliPath();
 
 // How a child is started; what is not set is a pipe this process reads or writes, and the
 // environment is this process's own.
@@ -112,11 +115,8 @@ CliRun RunCliInPieces(const Arguments& arguments, const std::vector<std::string>
 std::string SamplePage(const std::string& file);
 std::string SamplePagePath(const std::string& file);
 
-// The variables in which a program of this build sends its nth connection to its loopback ladder
-// site to 127.0.0.1 and the nth of `ports` instead (the last again once they run out): a
-// preloaded library moves the connections, since the site is fixed when it is built. Only for a
-// build whose ladder host is on loopback (SKORVIK_ROUTES_LADDER).
-std::vector<std::string> RoutedEnvironment(const std::vector<std::uint16_t>& ports);
+// The variable in which the test twin reads the ladder site at 127.0.0.1:`port`.
+std::vector<std::string> TestLadderHost(std::uint16_t port);
 
 // The text of `arguments` joined with spaces, to tell which run a failure is about.
 std::string Joined(const Arguments& arguments);

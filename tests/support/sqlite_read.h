@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "history/system_files.h"
 #include "platform/sqlite/sqlite_connection.h"
 
 // What a history file holds, read on a connection of its own that cannot write: for tests that
@@ -12,7 +13,7 @@
 
 // The first column of the first row of `sql`, an integer (a count).
 inline std::int64_t Count(const std::string& path, const char* sql) {
-    SqliteConnection connection(path, SqliteConnection::Access::ReadOnly);
+    SqliteConnection connection(SystemFiles(), path, SqliteConnection::Access::ReadOnly);
     SqliteStatement statement(connection, sql);
     EXPECT_TRUE(statement.Step()) << sql;
     return statement.Integer(0);
@@ -20,7 +21,7 @@ inline std::int64_t Count(const std::string& path, const char* sql) {
 
 // SQLite's own check of the file: "ok" when it is sound.
 inline std::string IntegrityCheck(const std::string& path) {
-    SqliteConnection connection(path, SqliteConnection::Access::ReadOnly);
+    SqliteConnection connection(SystemFiles(), path, SqliteConnection::Access::ReadOnly);
     SqliteStatement statement(connection, "PRAGMA integrity_check");
     EXPECT_TRUE(statement.Step());
     return statement.Text(0);

@@ -1,6 +1,6 @@
 // Failed queries are told on standard error as well as in their records, one line each, so that
-// they reach the person while the records go to a file or a pipe. The program's site is fixed
-// when it is built; a preloaded library sends its connections to the test's own servers.
+// they reach the person while the records go to a file or a pipe. The program is the test twin,
+// whose site is the test's own server; that sends each query on to a server of its failure.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,11 +16,21 @@ namespace {
 
 constexpr std::size_t kMiB = 1024 * 1024;
 
-// skorvik-cli whose nth connection to its site goes to the nth of `ports`.
-std::unique_ptr<ChildProcess> StartRouted(const Arguments& arguments,
-                                          const std::vector<std::uint16_t>& ports) {
-    auto cli = std::make_unique<ChildProcess>(arguments,
-                                              ChildSetup().Environment(RoutedEnvironment(ports)));
+// A site that answers its nth connection with a redirect to the nth of `ports`.
+std::vector<Script> RedirectsTo(const std::vector<std::uint16_t>& ports) {
+    std::vector<Script> scripts;
+    for (const std::uint16_t port : ports) {
+        scripts.push_back(OneAnswer("HTTP/1.0 302 Found\r\nLocation: http://127.0.0.1:" +
+                                    std::to_string(port) + "/index.php\r\n\r\n"));
+    }
+    return scripts;
+}
+
+// The twin on a site whose nth connection goes on to the nth of `ports`.
+std::unique_ptr<ChildProcess> StartRouted(const Arguments& arguments, const ScriptedServer& site) {
+    auto cli = std::make_unique<ChildProcess>(
+        arguments,
+        ChildSetup().Program(TestHostCliPath()).Environment(TestLadderHost(site.port())));
     cli->CloseInput();
     return cli;
 }
@@ -35,14 +45,16 @@ struct FailureBatch {
     ScriptedServer reset{{{step::readRequest(), step::reset()}}};
     ScriptedServer silent{{{step::holdOpen()}}};
     ScriptedServer endless;
+    ScriptedServer site;
     std::unique_ptr<ChildProcess> cli;
 
     FailureBatch(const Arguments& format, const std::string& pastTheCap)
-        : endless({OneAnswer("HTTP/1.0 200 OK\r\n\r\n" + pastTheCap)}) {
+        : endless({OneAnswer("HTTP/1.0 200 OK\r\n\r\n" + pastTheCap)}),
+          site(RedirectsTo({closedLoopbackPort(), reset.port(), silent.port(), endless.port()})) {
         cli = StartRouted(Plus({"--uid", "1", "--uid", "2", "--page", SamplePagePath("vasya.html"),
                                 "--uid", "3", "--uid", "4", "--name", "Foo\xF0\x9F\x98\x80"},
                                format),
-                          {closedLoopbackPort(), reset.port(), silent.port(), endless.port()});
+                          site);
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "history/system_files.h"
 #include "platform/sqlite/sqlite_history_store.h"
 #include "support/look_fixture.h"
 #include "support/run_cli.h"
@@ -66,7 +67,7 @@ TEST(CliHistoryNamesTest, PlayersWhoseNamesDifferOnlyInCaseAreEachShownUnderThei
     const TemporaryFolder folder;
     const std::string db = folder.FilePath("h.sqlite3");
     {
-        SqliteHistoryStore store(db, SqliteHistoryStore::Mode::Record);
+        SqliteHistoryStore store(SystemFiles(), db, SqliteHistoryStore::Mode::Record);
         store.Record(LookAt(CivilUtc(2026, 12, 1, 9, 0, 0), "111", {{ProfileField::Name, "Лис"}}));
         store.Record(LookAt(CivilUtc(2026, 12, 2, 9, 0, 0), "222", {{ProfileField::Name, "ЛИС"}}));
     }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "history/system_files.h"
 #include "platform/sqlite/sqlite_history_store.h"
 #include "support/file_bytes.h"
 #include "support/run_cli.h"
@@ -24,7 +25,8 @@ namespace fs = std::filesystem;
 class Folder {
 public:
     Folder() {
-        SqliteHistoryStore store(Path("h.sqlite3"), SqliteHistoryStore::Mode::Record);
+        SqliteHistoryStore store(SystemFiles(), Path("h.sqlite3"),
+                                 SqliteHistoryStore::Mode::Record);
         Look look;
         look.query = "40961";
         look[ProfileField::Uid] = "40961";

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "support/csv.h"
 #include "support/json.h"
 #include "support/run_cli.h"
+#include "support/scripted_server.h"
 #include "support/temporary_folder.h"
 
 namespace {
@@ -201,6 +203,29 @@ TEST(CliSiteTest, ErrorStatusPageIsParsedAndHoldsTheProfile) {
         {"error", nullptr},
     };
     EXPECT_EQ(Json::Parse(run.out), expected);
+}
+
+// The variable that points the test twin elsewhere is the tests' own: the shipped program reads
+// its built-in site with it set, and the twin, the same program, follows it.
+TEST(CliSiteTest, OnlyTheTestTwinTakesItsSiteFromTheEnvironment) {
+    const auto uidOf = [](const std::string& out) {
+        const std::optional<Json> record = Json::Parse(out);
+        return record && (*record)["uid"].IsString() ? (*record)["uid"].String() : out;
+    };
+    const std::string other = "<tr><td>UID: </td><td>99999</td></tr>    <tr><td>Level: </td>\r\n";
+    ScriptedServer server({OneAnswer("HTTP/1.0 200 OK\r\n\r\n" + other)});
+    const Arguments arguments = {"--uid", "10234", "--json"};
+    const std::vector<std::string> elsewhere = TestLadderHost(server.port());
+    ChildProcess shipped(arguments, ChildSetup().Environment(elsewhere));
+    const CliRun run = shipped.Finish("skorvik-cli " + Joined(arguments));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(uidOf(run.out), "10234");
+    EXPECT_EQ(server.connectionsAccepted(), 0);
+
+    ChildProcess twin(arguments, ChildSetup().Program(TestHostCliPath()).Environment(elsewhere));
+    const CliRun followed = twin.Finish("the twin " + Joined(arguments));
+    EXPECT_EQ(uidOf(followed.out), "99999");
+    EXPECT_EQ(server.connectionsAccepted(), 1);
 }
 
 // The not-found page still carries an empty "UID:" row: parsed, it holds no profile.

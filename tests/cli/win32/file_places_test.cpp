@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "cli/win32/windows_system.h"
+#include "platform/win32/windows_file_places.h"
 
 namespace {
 

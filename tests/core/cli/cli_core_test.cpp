@@ -104,6 +104,18 @@ TEST(Utf8TextTest, ReadsEachBadByteAsOneReplacementCharacter) {
     for (const Case& c : cases) EXPECT_EQ(ValidUtf8(c.bytes), c.text) << c.text;
 }
 
+// Files of which none is there and none can be made, with the system's words for why.
+class NoFiles : public Files {
+public:
+    PathStyle Style() const override { return PathStyle::Posix; }
+    std::unique_ptr<WrittenFile> MakeAnew(const std::string&) override {
+        throw Exception("Read-only file system");
+    }
+    FileState StateOf(const std::string&) override { return FileState::Missing; }
+    PathKind KindOf(const std::string&) override { return PathKind::Missing; }
+    void MakeParentFolder(const std::string&) override { throw Exception("Read-only file system"); }
+};
+
 // Pages by path, the site's answers by address, a clock that moves only when the program waits,
 // and Ctrl+C pressed when the test says.
 class FakeSystem : public InputReader, public LadderSite, public Waiting, public Console {
@@ -121,14 +133,18 @@ public:
     int interruptAtGet = -1;
     bool interrupted = false;
     int gets = 0;
-    int status = 200;  // of every answer
+    int status = 200;                             // of every answer
+    std::string ladderHost = "ladder.test:8080";  // handed to the core as main() hands it
+    std::vector<std::string> addresses;           // asked, in order
+    NoFiles disk;
 
     InputBytes Read(const std::string& path) override {
         const auto file = files.find(path);
         if (file == files.end()) throw Exception("No such file or directory");
         return {nullptr, file->second};
     }
-    LadderAnswer Get(const std::string&) override {
+    LadderAnswer Get(const std::string& address) override {
+        addresses.push_back(address);
         if (gets++ == interruptAtGet) {
             interrupted = true;
             throw EAbort(std::string());
@@ -155,8 +171,8 @@ public:
     bool OutIsTerminal() override { return outTerminal; }
 
     int Run(const std::vector<std::string>& arguments) {
-        CliSystem system{*this, *this, *this, *this};
-        return RunCli(arguments, system);
+        CliSystem system{*this, *this, *this, *this, disk};
+        return RunCli(arguments, system, ladderHost);
     }
 };
 
@@ -177,6 +193,19 @@ std::vector<std::string> Lines(const std::string& err) {
     return lines;
 }
 
+// The host is the one main() hands over, in the query and in the help alike.
+TEST(CliCoreTest, QueriesAndHelpUseTheHostHandedToTheCore) {
+    FakeSystem fake;
+    fake.ladderHost = "handed.example:81";
+    EXPECT_EQ(fake.Run({"--uid", "7", "--name", "Vasya", "--quiet"}), 0);
+    EXPECT_EQ(fake.addresses,
+              (std::vector<std::string>{"http://handed.example:81/index.php?uid=7",
+                                        "http://handed.example:81/index.php?username=Vasya"}));
+    fake.out.clear();
+    EXPECT_EQ(fake.Run({"--help"}), 0);
+    EXPECT_NE(fake.out.find("handed.example:81"), std::string::npos) << fake.out;
+}
+
 TEST(CliCoreTest, ProgressLineCountsDownTheDelay) {
     FakeSystem fake;
     fake.files = {{"a", PlayerPage()}, {"b", PlayerPage()}};
@@ -187,6 +216,18 @@ TEST(CliCoreTest, ProgressLineCountsDownTheDelay) {
               (std::vector<std::string>{"[1/2] page a", "", "[2/2] waiting 0.3 s, then page b",
                                         "[2/2] waiting 0.2 s, then page b",
                                         "[2/2] waiting 0.1 s, then page b", "[2/2] page b", ""}));
+}
+
+// --output makes its file through the system's files, and when they cannot the run is refused
+// with their words before any query.
+TEST(CliCoreTest, OutputFileIsMadeThroughTheSystemsFiles) {
+    FakeSystem fake;
+    fake.files = {{"a", PlayerPage()}};
+    EXPECT_EQ(fake.Run({"--page", "a", "--output", "out.txt"}), 2);
+    EXPECT_NE(fake.err.find("output out.txt: Cannot write out.txt: Read-only file system"),
+              std::string::npos)
+        << fake.err;
+    EXPECT_EQ(fake.out, "");
 }
 
 // Below ten seconds the countdown shows tenths, from ten seconds up whole seconds, each rounded
@@ -374,8 +415,8 @@ TEST(CliCoreTest, LongHistoryIsPrintedWholeAndOnce) {
     };
     FakeSystem fake;
     LongHistory history;
-    CliSystem system{fake, fake, fake, fake, &history};
-    EXPECT_EQ(RunCli({"--history", "--uid", "7", "--csv"}, system), 0);
+    CliSystem system{fake, fake, fake, fake, fake.disk, &history};
+    EXPECT_EQ(RunCli({"--history", "--uid", "7", "--csv"}, system, fake.ladderHost), 0);
     ASSERT_GT(fake.out.size(), 128u * 1024);
     std::vector<std::string> times;
     for (size_t start = fake.out.find("\r\n") + 2; start < fake.out.size();) {

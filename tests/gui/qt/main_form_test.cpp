@@ -189,12 +189,13 @@ TEST_F(MainFormTest, QueryByUidSendsTheUidAddress) {
 
 TEST_F(MainFormTest, FailedExchangeShowsTheErrorAndKeepsWhatWasShown) {
     const QByteArray page = Page({ProfileLine(), StatsLine()});
-    ScriptedServer server({OneAnswer(HttpAnswer(page))});
+    ScriptedServer server({OneAnswer(HttpAnswer(page)),
+                           RedirectTo(QStringLiteral("http://127.0.0.1:%1/index.php?username=Other")
+                                          .arg(closedLoopbackPort()))});
     UseServer(server);
     form->LadderInfo->click();
     ASSERT_EQ(form->Label9->Caption(), QStringLiteral("807"));
 
-    SetTestLadderHost(QStringLiteral("127.0.0.1:%1").arg(closedLoopbackPort()));
     form->UserNameUIDEdit->setText(QStringLiteral("Other"));
     const auto boxes = AnswerBoxes([&] { form->LadderInfo->click(); });
 

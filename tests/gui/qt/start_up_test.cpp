@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "core/error/exception.h"
 #include "gui/qt/main_form.h"
@@ -16,7 +17,6 @@
 #include "support/profile_page_fixture.h"
 #include "support/scripted_server.h"
 #include "support/window_watch.h"
-#include "test_ladder_host.h"
 
 namespace {
 
@@ -24,33 +24,37 @@ using namespace fixture;
 
 const QString kTitle = QStringLiteral("Skorvik v.0.1");
 
-// Runs the start-up as main() does, with `beforeRun` seeing the window before it is shown.
-int RunStartUp(const std::function<void(TMainForm&)>& beforeRun) {
+// Runs the start-up as main() does, on `ladderHost`, with `beforeRun` seeing the window before it
+// is shown.
+int RunStartUp(const std::function<void(TMainForm&)>& beforeRun,
+               const std::string& ladderHost = "127.0.0.1:9") {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static char name[] = "start_up_test";
     static char* argv[] = {name, nullptr};
     int argc = 1;
-    return StartUp(argc, argv, beforeRun);
+    return StartUp(argc, argv, ladderHost, beforeRun);
 }
 
 TEST(StartUpTest, TheServerErrorBoxAndTheErrorBoxCarryTheTitle) {
     const QByteArray crash = "PHP has encountered an Access Violation at 0040B2C1";
-    ScriptedServer server({OneAnswer(HttpAnswer(Page({crash, ProfileLine()})))});
-    SetTestLadderHost(QString::fromLatin1(server.hostText()));
+    ScriptedServer server({OneAnswer(HttpAnswer(Page({crash, ProfileLine()}))),
+                           OneAnswer("HTTP/1.0 302 Found\r\nLocation: http://127.0.0.1:" +
+                                     std::to_string(closedLoopbackPort()) + "/index.php\r\n\r\n")});
     std::vector<SeenBox> boxes;
     QString uid;
-    const int exitCode = RunStartUp([&](TMainForm& form) {
-        QTimer::singleShot(0, &form, [&] {
-            const WindowWatch watch;
-            const BoxCloser closer;
-            form.LadderInfo->click();
-            uid = form.Label9->Caption();
-            SetTestLadderHost(QStringLiteral("127.0.0.1:%1").arg(closedLoopbackPort()));
-            form.LadderInfo->click();
-            boxes = closer.Seen();
-            form.close();
-        });
-    });
+    const int exitCode = RunStartUp(
+        [&](TMainForm& form) {
+            QTimer::singleShot(0, &form, [&] {
+                const WindowWatch watch;
+                const BoxCloser closer;
+                form.LadderInfo->click();
+                uid = form.Label9->Caption();
+                form.LadderInfo->click();
+                boxes = closer.Seen();
+                form.close();
+            });
+        },
+        server.hostText().toStdString());
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(uid, QStringLiteral("807"));
     ASSERT_EQ(boxes.size(), 2u);

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/error/exception.h"
-#include "core/query/ladder_host.h"
 #include "platform/win32/text.h"
 #include "support/profile_page_text.h"
 #include "support/win32/message_boxes.h"
@@ -47,7 +46,8 @@ TEST_F(LadderQueryTest, TheTypedTextGoesThroughEdit1AndThePageFillsTheNineFields
                   StatsLine("61", "39", "61%")});
     Click();
     ASSERT_EQ(addresses_.size(), 1u);
-    const std::string address = "http://" + LadderHost() + "/index.php?username=%C2%E0%F1%FF";
+    const std::string address =
+        "http://" + form_->LadderHost() + "/index.php?username=%C2%E0%F1%FF";
     EXPECT_EQ(addresses_[0], address);
     EXPECT_EQ(form_->Text("Edit1"), WideFromUtf8(address));
     EXPECT_EQ(form_->Lines().Count(), 3);
@@ -63,7 +63,7 @@ TEST_F(LadderQueryTest, TheTypedTextGoesThroughEdit1AndThePageFillsTheNineFields
     SetWindowTextW(Control("UserNameUIDEdit"), L"807");
     Click();
     ASSERT_EQ(addresses_.size(), 2u);
-    EXPECT_EQ(addresses_[1], "http://" + LadderHost() + "/index.php?uid=807");
+    EXPECT_EQ(addresses_[1], "http://" + form_->LadderHost() + "/index.php?uid=807");
 }
 
 TEST_F(LadderQueryTest, TheSiteCrashLineIsShownBeforeAnyFieldIsWritten) {
@@ -100,7 +100,7 @@ TEST_F(LadderQueryTest, AFailedExchangeKeepsTheStoreAndTheFieldsAndShowsWhy) {
     EXPECT_EQ(Field("Label17"), L"First");
     EXPECT_EQ(form_->Lines().Count(), 2);
     EXPECT_EQ(form_->Text("Edit1"),
-              WideFromUtf8("http://" + LadderHost() + "/index.php?username=Second"));
+              WideFromUtf8("http://" + form_->LadderHost() + "/index.php?username=Second"));
 }
 
 TEST_F(LadderQueryTest, TextThatWindows1251CannotCarryIsRefusedBeforeAnyExchange) {

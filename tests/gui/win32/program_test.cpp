@@ -161,7 +161,7 @@ TEST(Program, ShowsItsWindowAndEndsWithZeroWhenClosed) {
 // builds, where this test listens and says nothing: closing the window then ends the program at
 // once.
 TEST(Program, ClosingTheWindowDuringAQueryEndsTheProgramAtOnce) {
-    const std::string host = LadderHost();
+    const std::string host = BuiltInLadderHost();
     const std::string loopback = "127.0.0.1:";
     ASSERT_EQ(host.rfind(loopback, 0), 0u) << host << " is not on loopback";
     const int port = std::stoi(host.substr(loopback.size()));

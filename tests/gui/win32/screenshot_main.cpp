@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/form/main_form_controls.h"
+#include "core/query/ladder_host.h"
 #include "gui/win32/ladder_query.h"
 #include "gui/win32/main_form.h"
 #include "platform/win32/application.h"
@@ -22,7 +23,7 @@ int wmain(int argc, wchar_t** argv) {
     if (!file) return 3;
 
     Application application(form::kApplicationTitle);
-    MainForm mainForm(application);
+    MainForm mainForm(application, BuiltInLadderHost());
     const std::string body = page.str();
     mainForm.Query = [&](MainForm& form) {
         RunLadderQuery(form, [&](const std::string&) { return body; });

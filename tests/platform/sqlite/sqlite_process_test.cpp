@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 
+#include "history/system_files.h"
 #include "platform/sqlite/sqlite_history_store.h"
 #include "support/look_fixture.h"
 #include "support/sqlite_read.h"
@@ -84,7 +85,7 @@ TEST(SqliteHistoryProcesses, TwoWritersAtOnceLoseNothing) {
     pid_t writers[2];
     for (int w = 0; w < 2; ++w) {
         writers[w] = Spawn([&, w] {
-            SqliteHistoryStore store(path, Mode::Record);
+            SqliteHistoryStore store(SystemFiles(), path, Mode::Record);
             for (int i = 0; i < kLooks; ++i) {
                 // Both write the same players, so each also reads the other's looks.
                 Look look =
@@ -98,7 +99,7 @@ TEST(SqliteHistoryProcesses, TwoWritersAtOnceLoseNothing) {
     for (const pid_t writer : writers) {
         EXPECT_EQ(Reap(writer), 0);
     }
-    SqliteHistoryStore store(path, Mode::Read);
+    SqliteHistoryStore store(SystemFiles(), path, Mode::Read);
     std::set<std::string> queries;
     for (int uid = 0; uid < 50; ++uid) {
         for (const Look& look : store.Looks(std::to_string(uid), {})) queries.insert(look.query);
@@ -112,7 +113,7 @@ TEST(SqliteHistoryProcesses, KilledHalfwayKeepsWhatWasCommitted) {
     const std::string path = folder.FilePath("history.sqlite3");
     Pipe told;
     const pid_t writer = Spawn([&] {
-        SqliteHistoryStore store(path, Mode::Record);
+        SqliteHistoryStore store(SystemFiles(), path, Mode::Record);
         for (int i = 1; i <= 100'000; ++i) {
             store.Record(LookAt(i, std::to_string(i % 7)));
             told.Tell(i);
@@ -129,7 +130,7 @@ TEST(SqliteHistoryProcesses, KilledHalfwayKeepsWhatWasCommitted) {
     const std::int64_t stored = Count(path, "SELECT count(*) FROM look");
     EXPECT_GE(stored, committed);
     EXPECT_LE(stored, committed + 1);  // the one it was writing when killed, at most
-    SqliteHistoryStore store(path, Mode::Record);
+    SqliteHistoryStore store(SystemFiles(), path, Mode::Record);
     EXPECT_TRUE(store.Record(LookAt(200'000, "3")).has_value());
     EXPECT_EQ(Count(path, "SELECT count(*) FROM look"), stored + 1);
 }
@@ -154,7 +155,7 @@ TEST(SqliteHistoryProcesses, AFileItMayNotWriteIsAnErrorOfItsOwn) {
         TemporaryFolder folder;
         const std::string path = folder.FilePath("history.sqlite3");
         if (c.existing) {
-            SqliteHistoryStore(path, Mode::Record).Record(LookAt(1, "5"));
+            SqliteHistoryStore(SystemFiles(), path, Mode::Record).Record(LookAt(1, "5"));
             ASSERT_EQ(chmod(path.c_str(), 0444), 0);
         }
         ASSERT_EQ(chmod(folder.Path().c_str(), c.folderMode), 0);
@@ -162,7 +163,7 @@ TEST(SqliteHistoryProcesses, AFileItMayNotWriteIsAnErrorOfItsOwn) {
         const int status = Reap(Spawn([&] {
             BecomeUnprivileged();
             try {
-                SqliteHistoryStore store(path, Mode::Record);
+                SqliteHistoryStore store(SystemFiles(), path, Mode::Record);
                 store.Record(LookAt(2, "5"));
             } catch (const ENotHistoryDatabase&) {
                 return 3;  // a history that cannot be written is still a history
@@ -205,13 +206,13 @@ TEST(SqliteHistoryProcesses, AHistoryInAFolderItMayNotWriteIsRead) {
         const std::string path = folder.FilePath("history.sqlite3");
         std::optional<SqliteHistoryStore> recording;
         if (c.copy == Copy::WhileRecording) {
-            recording.emplace(path, Mode::Record);
+            recording.emplace(SystemFiles(), path, Mode::Record);
             recording->Record(LookAt(1, "5"));
             recording->Record(LookAt(2, "5"));
             recording->Record(LookAt(3, "5"));
         } else {
             {
-                SqliteHistoryStore store(original, Mode::Record);
+                SqliteHistoryStore store(SystemFiles(), original, Mode::Record);
                 store.Record(LookAt(1, "5"));
                 store.Record(LookAt(2, "5"));
                 if (c.copy == Copy::LogOfLooksNoIndex) {
@@ -238,7 +239,7 @@ TEST(SqliteHistoryProcesses, AHistoryInAFolderItMayNotWriteIsRead) {
         const int status = Reap(Spawn([&] {
             BecomeUnprivileged();
             try {
-                SqliteHistoryStore store(path, Mode::Read);
+                SqliteHistoryStore store(SystemFiles(), path, Mode::Read);
                 return static_cast<int>(store.Looks("5", {}).size());
             } catch (const Exception& e) {
                 std::fprintf(stderr, "reader: %s\n", e.Message().c_str());
@@ -263,7 +264,7 @@ TEST(SqliteHistoryProcesses, AFullDiskIsAnErrorAndKeepsWhatWasCommitted) {
         signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{256 * 1024, 256 * 1024};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 102;
-        SqliteHistoryStore store(path, Mode::Record);
+        SqliteHistoryStore store(SystemFiles(), path, Mode::Record);
         for (int i = 1; i <= 100'000; ++i) {
             Look look = LookAt(i, "1");
             look.serverError = std::string(200, 'x') + std::to_string(i);  // a new text each time

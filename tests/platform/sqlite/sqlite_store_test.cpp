@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/error/exception.h"
+#include "history/system_files.h"
 #include "platform/sqlite/sqlite_connection.h"
 #include "platform/sqlite/sqlite_history_store.h"
 #include "support/look_fixture.h"
@@ -14,14 +15,14 @@ using F = ProfileField;
 using Mode = SqliteHistoryStore::Mode;
 
 std::int64_t Number(const std::string& path, const char* sql) {
-    SqliteConnection connection(path, SqliteConnection::Access::ReadOnly);
+    SqliteConnection connection(SystemFiles(), path, SqliteConnection::Access::ReadOnly);
     SqliteStatement statement(connection, sql);
     EXPECT_TRUE(statement.Step()) << sql;
     return statement.Integer(0);
 }
 
 std::string Text(const std::string& path, const char* sql) {
-    SqliteConnection connection(path, SqliteConnection::Access::ReadOnly);
+    SqliteConnection connection(SystemFiles(), path, SqliteConnection::Access::ReadOnly);
     SqliteStatement statement(connection, sql);
     EXPECT_TRUE(statement.Step()) << sql;
     return statement.Text(0);
@@ -36,7 +37,7 @@ TEST(SqliteHistoryStore, GivesBackEachLookExactlyWithThePreviousOne) {
         "0",  "n/a"};
     std::vector<Look> stored;
     {
-        SqliteHistoryStore store(path, Mode::Record);
+        SqliteHistoryStore store(SystemFiles(), path, Mode::Record);
         UtcSeconds at = CivilUtc(2026, 12, 10, 14, 5, 9);
         for (const char* value : values) {
             Look look = LookAt(at, "10234",
@@ -66,7 +67,7 @@ TEST(SqliteHistoryStore, GivesBackEachLookExactlyWithThePreviousOne) {
         // Another player's look does not count as this one's previous.
         EXPECT_FALSE(store.Record(LookAt(at, "20517")).has_value());
     }
-    SqliteHistoryStore store(path, Mode::Read);
+    SqliteHistoryStore store(SystemFiles(), path, Mode::Read);
     EXPECT_EQ(store.Looks("10234", {}), stored);
     const std::vector<Look> middle = store.Looks("10234", {stored[2].at, stored[4].at});
     EXPECT_EQ(middle, std::vector<Look>(stored.begin() + 2, stored.begin() + 5));
@@ -86,7 +87,7 @@ Look AskedLook(UtcSeconds at, const std::string& uid, const std::string& asked,
 
 TEST(SqliteHistoryStore, FindsAPlayerByEveryNameItWasShownOrAskedByInAnyCase) {
     TemporaryFolder folder;
-    SqliteHistoryStore store(folder.FilePath("h.sqlite3"), Mode::Record);
+    SqliteHistoryStore store(SystemFiles(), folder.FilePath("h.sqlite3"), Mode::Record);
     const char* names[] = {"O'Brien", "Big \"Q\"", "100%",  "a_c", "abc",          "Вася Пупкин",
                            "李小龍",  "مرحبا",     "🐺wolf", "a%",  "x' OR '1'='1", "Ёжик"};
     int uid = 1;
@@ -136,10 +137,10 @@ TEST(SqliteHistoryStore, FindsAPlayerByEveryNameItWasShownOrAskedByInAnyCase) {
 TEST(SqliteHistoryStore, ALookThatFailedLeavesNothingTheNextOneFindsMissing) {
     TemporaryFolder folder;
     const std::string path = folder.FilePath("h.sqlite3");
-    SqliteHistoryStore store(path, Mode::Record);
+    SqliteHistoryStore store(SystemFiles(), path, Mode::Record);
     store.Record(LookAt(10, "1", {{F::Name, "Лис"}}));
     // A write that fails once the player and the texts of the look are in its transaction.
-    SqliteConnection(path, SqliteConnection::Access::ReadWrite)
+    SqliteConnection(SystemFiles(), path, SqliteConnection::Access::ReadWrite)
         .Execute(
             "CREATE TRIGGER refuse BEFORE INSERT ON look WHEN NEW.at = 666 "
             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
@@ -157,7 +158,7 @@ TEST(SqliteHistoryStore, ALookThatFailedLeavesNothingTheNextOneFindsMissing) {
 
     // A look that fails after the key of its shown name, at the key of its asked name; a look
     // of another player commits between it and its retry.
-    SqliteConnection(path, SqliteConnection::Access::ReadWrite)
+    SqliteConnection(SystemFiles(), path, SqliteConnection::Access::ReadWrite)
         .Execute(
             "CREATE TRIGGER refuse_key BEFORE INSERT ON player_key WHEN NEW.key = 'медведь' "
             "AND (SELECT count(*) FROM look WHERE at = 30) = 0 "
@@ -177,7 +178,7 @@ TEST(SqliteHistoryStore, LeavesEveryLookInTheFileItselfOnceClosed) {
     const std::string path = folder.FilePath("h.sqlite3");
     std::vector<Look> stored;
     for (int run = 0; run < 2; ++run) {
-        SqliteHistoryStore store(path, Mode::Record);
+        SqliteHistoryStore store(SystemFiles(), path, Mode::Record);
         for (int i = 0; i < 50; ++i) {
             stored.push_back(LookAt(run * 1000 + i, "1", {{F::Name, "Лис"}}));
             store.Record(stored.back());
@@ -186,14 +187,14 @@ TEST(SqliteHistoryStore, LeavesEveryLookInTheFileItselfOnceClosed) {
     // As a user copies the history to keep it, without the files beside it.
     const std::string copy = folder.FilePath("copy.sqlite3");
     std::filesystem::copy_file(path, copy);
-    EXPECT_EQ(SqliteHistoryStore(copy, Mode::Read).Looks("1", {}), stored);
+    EXPECT_EQ(SqliteHistoryStore(SystemFiles(), copy, Mode::Read).Looks("1", {}), stored);
 }
 
 TEST(SqliteHistoryStore, SaysWhoseFileItIsInItsHeaderAndUsesWal) {
     TemporaryFolder folder;
     // Folders made, and a name in Cyrillic, which the system's own calls must take as such.
     const std::string path = folder.FilePath("история/лис/history.sqlite3");
-    SqliteHistoryStore(path, Mode::Record).Record(LookAt(0, "1"));
+    SqliteHistoryStore(SystemFiles(), path, Mode::Record).Record(LookAt(0, "1"));
     EXPECT_EQ(Number(path, "PRAGMA application_id"), kHistoryApplicationId);
     EXPECT_EQ(Number(path, "PRAGMA user_version"), HistorySchema().back().version);
     EXPECT_EQ(Text(path, "PRAGMA journal_mode"), "wal");
@@ -203,20 +204,20 @@ TEST(SqliteHistoryStore, TakesAnEmptyFileAsNewAndReadsAMissingOneAsEmpty) {
     TemporaryFolder folder;
     const std::string empty = folder.FilePath("empty.sqlite3");
     WriteFile(empty, "");
-    SqliteHistoryStore(empty, Mode::Record).Record(LookAt(0, "1"));
-    EXPECT_TRUE(SqliteHistoryStore(empty, Mode::Read).Knows("1"));
+    SqliteHistoryStore(SystemFiles(), empty, Mode::Record).Record(LookAt(0, "1"));
+    EXPECT_TRUE(SqliteHistoryStore(SystemFiles(), empty, Mode::Read).Knows("1"));
 
     // As another run leaves a new file between making it and committing its schema.
     const std::string blank = folder.FilePath("blank.sqlite3");
-    SqliteConnection(blank, SqliteConnection::Access::ReadWrite)
+    SqliteConnection(SystemFiles(), blank, SqliteConnection::Access::ReadWrite)
         .Execute("PRAGMA journal_mode = WAL");
     ASSERT_GT(std::filesystem::file_size(blank), 0u);
-    EXPECT_FALSE(SqliteHistoryStore(blank, Mode::Read).Knows("1"));
-    SqliteHistoryStore(blank, Mode::Record).Record(LookAt(0, "1"));
-    EXPECT_TRUE(SqliteHistoryStore(blank, Mode::Read).Knows("1"));
+    EXPECT_FALSE(SqliteHistoryStore(SystemFiles(), blank, Mode::Read).Knows("1"));
+    SqliteHistoryStore(SystemFiles(), blank, Mode::Record).Record(LookAt(0, "1"));
+    EXPECT_TRUE(SqliteHistoryStore(SystemFiles(), blank, Mode::Read).Knows("1"));
 
     const std::string missing = folder.FilePath("none/history.sqlite3");
-    EXPECT_FALSE(SqliteHistoryStore(missing, Mode::Read).Knows("1"));
+    EXPECT_FALSE(SqliteHistoryStore(SystemFiles(), missing, Mode::Read).Knows("1"));
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "none"));
 }
 
@@ -224,6 +225,32 @@ struct ForeignFile {
     const char* name;
     std::function<void(const std::string& path)> make;
 };
+
+// A new history's folder is made by the files the store was given, and when they cannot make
+// it the open fails with their words, having made nothing.
+TEST(SqliteHistoryStore, MakesANewFilesFolderThroughTheFilesItWasGiven) {
+    class NoFolders : public Files {
+    public:
+        PathStyle Style() const override { return SystemFiles().Style(); }
+        std::unique_ptr<WrittenFile> MakeAnew(const std::string& path) override {
+            return SystemFiles().MakeAnew(path);
+        }
+        FileState StateOf(const std::string& path) override { return SystemFiles().StateOf(path); }
+        PathKind KindOf(const std::string& path) override { return SystemFiles().KindOf(path); }
+        void MakeParentFolder(const std::string& file) override {
+            throw Exception("cannot make the folder for " + file + ": refused");
+        }
+    } files;
+    TemporaryFolder folder;
+    const std::string path = folder.FilePath("new/h.sqlite3");
+    try {
+        SqliteHistoryStore(files, path, Mode::Record);
+        ADD_FAILURE() << "opened";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "cannot make the folder for " + path + ": refused");
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.FilePath("new")));
+}
 
 TEST(SqliteHistoryStore, LeavesAFileThatIsNotItsHistoryAsItWas) {
     const ForeignFile files[] = {
@@ -236,22 +263,22 @@ TEST(SqliteHistoryStore, LeavesAFileThatIsNotItsHistoryAsItWas) {
         {"text", [](const std::string& path) { WriteFile(path, "name,uid\nLis,61440\n"); }},
         {"another program's SQLite database",
          [](const std::string& path) {
-             SqliteConnection other(path, SqliteConnection::Access::ReadWrite);
+             SqliteConnection other(SystemFiles(), path, SqliteConnection::Access::ReadWrite);
              other.Execute(
                  "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);"
                  "INSERT INTO notes (body) VALUES ('keep me')");
          }},
         {"another program's SQLite database with an id",
          [](const std::string& path) {
-             SqliteConnection other(path, SqliteConnection::Access::ReadWrite);
+             SqliteConnection other(SystemFiles(), path, SqliteConnection::Access::ReadWrite);
              other.Execute(
                  "PRAGMA application_id = 42; PRAGMA user_version = 1;"
                  "CREATE TABLE look (id INTEGER PRIMARY KEY)");
          }},
         {"a newer schema of this program",
          [](const std::string& path) {
-             SqliteHistoryStore(path, Mode::Record).Record(LookAt(0, "1"));
-             SqliteConnection later(path, SqliteConnection::Access::ReadWrite);
+             SqliteHistoryStore(SystemFiles(), path, Mode::Record).Record(LookAt(0, "1"));
+             SqliteConnection later(SystemFiles(), path, SqliteConnection::Access::ReadWrite);
              later.Execute("PRAGMA journal_mode = DELETE; PRAGMA user_version = 99");
          }},
     };
@@ -261,7 +288,8 @@ TEST(SqliteHistoryStore, LeavesAFileThatIsNotItsHistoryAsItWas) {
             const std::string path = folder.FilePath("foreign.db");
             file.make(path);
             const std::string before = FileContents(path);
-            EXPECT_THROW(SqliteHistoryStore(path, mode), ENotHistoryDatabase) << file.name;
+            EXPECT_THROW(SqliteHistoryStore(SystemFiles(), path, mode), ENotHistoryDatabase)
+                << file.name;
             EXPECT_EQ(FileContents(path), before) << file.name;
             for (const char* beside : {"-wal", "-shm", "-journal"})
                 EXPECT_FALSE(
@@ -274,7 +302,8 @@ TEST(SqliteHistoryStore, LeavesAFileThatIsNotItsHistoryAsItWas) {
 TEST(SqliteHistoryStore, MovesAnOlderSchemaForward) {
     TemporaryFolder folder;
     const std::string path = folder.FilePath("h.sqlite3");
-    SqliteHistoryStore(path, Mode::Record).Record(LookAt(60, "5", {{F::Rank, "12"}}));
+    SqliteHistoryStore(SystemFiles(), path, Mode::Record)
+        .Record(LookAt(60, "5", {{F::Rank, "12"}}));
     std::vector<SchemaStep> later(HistorySchema().begin(), HistorySchema().end());
     const int next = later.back().version + 1;
     const std::string step = "CREATE TABLE later (id INTEGER PRIMARY KEY); PRAGMA user_version = " +
@@ -282,13 +311,13 @@ TEST(SqliteHistoryStore, MovesAnOlderSchemaForward) {
     later.push_back({next, step.c_str()});
     {
         // A reader moves it forward too: the program must read a file a former version wrote.
-        SqliteHistoryStore store(path, Mode::Read, later);
+        SqliteHistoryStore store(SystemFiles(), path, Mode::Read, later);
         EXPECT_EQ(store.Looks("5", {}).size(), 1u);
     }
     EXPECT_EQ(Number(path, "PRAGMA user_version"), next);
     EXPECT_EQ(Number(path, "SELECT count(*) FROM later"), 0);
     // The program that knows only the older schema refuses the newer file.
-    EXPECT_THROW(SqliteHistoryStore(path, Mode::Record), ENotHistoryDatabase);
+    EXPECT_THROW(SqliteHistoryStore(SystemFiles(), path, Mode::Record), ENotHistoryDatabase);
 }
 
 // A history as the first schema's program left it: the shown names matched exactly, the asked
@@ -297,7 +326,7 @@ TEST(SqliteHistoryStore, FindsTheLooksOfAFirstSchemaFileByNameInAnyCaseOnceMoved
     TemporaryFolder folder;
     const std::string path = folder.FilePath("h.sqlite3");
     {
-        SqliteConnection old(path, SqliteConnection::Access::ReadWrite);
+        SqliteConnection old(SystemFiles(), path, SqliteConnection::Access::ReadWrite);
         old.Execute(HistorySchema()[0].sql);
         old.Execute(R"(
 INSERT INTO player (id, uid) VALUES (1, '10234'), (2, '20517');
@@ -313,7 +342,7 @@ INSERT INTO look (player, at, by_uid, query, name, level, experience, rank, coun
     }
     ASSERT_EQ(Number(path, "PRAGMA user_version"), 1);
     {
-        SqliteHistoryStore store(path, Mode::Read);
+        SqliteHistoryStore store(SystemFiles(), path, Mode::Read);
         EXPECT_EQ(store.UidsNamed("GLIMMERFANG"), std::vector<std::string>{"10234"});
         EXPECT_EQ(store.UidsNamed("вася пупкин"), std::vector<std::string>{"20517"});
         EXPECT_EQ(store.UidsNamed("Вася"), std::vector<std::string>{"20517"});
@@ -326,11 +355,11 @@ INSERT INTO look (player, at, by_uid, query, name, level, experience, rank, coun
     EXPECT_EQ(Number(path, "PRAGMA user_version"), HistorySchema().back().version);
     // The program of the first schema now refuses the file, and leaves it as it is.
     const std::string moved = FileContents(path);
-    EXPECT_THROW(SqliteHistoryStore(path, Mode::Read, HistorySchema().first(1)),
+    EXPECT_THROW(SqliteHistoryStore(SystemFiles(), path, Mode::Read, HistorySchema().first(1)),
                  ENotHistoryDatabase);
     EXPECT_EQ(FileContents(path), moved);
     // Looks recorded after the move are found with the old ones.
-    SqliteHistoryStore store(path, Mode::Record);
+    SqliteHistoryStore store(SystemFiles(), path, Mode::Record);
     store.Record(AskedLook(240, "30000", "ghost", "Glimmerfang"));
     EXPECT_EQ(store.UidsNamed("glimmerFANG"), (std::vector<std::string>{"10234", "30000"}));
     EXPECT_EQ(store.Looks("10234", {}).size(), 1u);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/form/main_form_controls.h"
+#include "core/query/ladder_host.h"
 #include "gui/win32/main_form.h"
 #include "platform/win32/application.h"
 
@@ -16,7 +17,7 @@
 class WindowTest : public testing::Test {
 protected:
     void SetUp() override {
-        form_ = std::make_unique<MainForm>(application_);
+        form_ = std::make_unique<MainForm>(application_, BuiltInLadderHost());
         form_->Query = [this](MainForm& form) { Query(form); };
         form_->Show(SW_SHOWNORMAL);
         SetForegroundWindow(form_->Handle());

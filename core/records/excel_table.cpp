@@ -1,4 +1,4 @@
-#include "core/cli/excel_table.h"
+#include "core/records/excel_table.h"
 
 #include "core/records/cells.h"
 #include "core/text/utf8_text.h"
