@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "history/system_files.h"
 #include "platform/sqlite/sqlite_connection.h"
+#include "support/system_files.h"
 
 // What a history file holds, read on a connection of its own that cannot write: for tests that
 // check a file other processes wrote.

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "history/system_files.h"
 #include "platform/sqlite/sqlite_history_store.h"
 #include "support/look_fixture.h"
 #include "support/run_cli.h"
+#include "support/system_files.h"
 #include "support/temporary_folder.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "history/system_files.h"
 #include "platform/sqlite/sqlite_history_store.h"
 #include "support/file_bytes.h"
 #include "support/run_cli.h"
+#include "support/system_files.h"
 #include "support/temporary_folder.h"
 
 namespace {

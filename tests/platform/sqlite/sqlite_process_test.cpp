@@ -16,10 +16,10 @@
 #include <optional>
 #include <set>
 
-#include "history/system_files.h"
 #include "platform/sqlite/sqlite_history_store.h"
 #include "support/look_fixture.h"
 #include "support/sqlite_read.h"
+#include "support/system_files.h"
 #include "support/temporary_folder.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <filesystem>
 
 #include "core/error/exception.h"
-#include "history/system_files.h"
 #include "platform/sqlite/sqlite_connection.h"
 #include "platform/sqlite/sqlite_history_store.h"
 #include "support/look_fixture.h"
+#include "support/system_files.h"
 #include "support/temporary_folder.h"
 
 namespace {
