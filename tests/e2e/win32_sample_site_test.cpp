@@ -122,17 +122,20 @@ TEST_F(SampleSiteTest, EveryPlayerByNameAndByUid) {
 TEST_F(SampleSiteTest, ACyrillicNameGoesAsItsWindows1251BytesPercentEncoded) {
     const Player& vasya = sample_site::PlayerOnPage(Players(), "vasya.html");
     const std::string query = "/index.php?username=%C2%E0%F1%FF%20%CF%F3%EF%EA%E8%ED";
+    // The command line's tests query the same site meanwhile, so the line is looked for among
+    // those logged since this query began, not taken to be the last.
+    const size_t logged = FileBytes(SAMPLE_SITE_RUN "/access.log").size();
     Ask(false, " " + vasya.Name() + "  ", true);
     EXPECT_EQ(form_->Text("Edit1"), WideFromUtf8("http://" + form_->LadderHost() + query));
     EXPECT_EQ(Shown(), FieldsOf(vasya));
-    const std::string line = "GET " + query + " HTTP/1.0\n";
-    // nginx writes the line once the answer has gone, at most a moment after the GET returns.
-    std::string log = FileBytes(SAMPLE_SITE_RUN "/access.log");
-    for (int i = 0; i < 100 && !log.ends_with(line); ++i) {
-        Sleep(20);
-        log = FileBytes(SAMPLE_SITE_RUN "/access.log");
-    }
-    EXPECT_TRUE(log.ends_with(line)) << log.substr(log.rfind('\n', log.size() - 2) + 1);
+    const std::string line = "\nGET " + query + " HTTP/1.0\n";
+    // nginx writes the line once the answer has gone, at most a moment after the GET returns,
+    // and each line whole, so what came since the query began starts a line.
+    const auto since = [logged] {
+        return "\n" + FileBytes(SAMPLE_SITE_RUN "/access.log").substr(logged);
+    };
+    for (int i = 0; i < 100 && since().find(line) == std::string::npos; ++i) Sleep(20);
+    EXPECT_NE(since().find(line), std::string::npos) << since();
 }
 
 // "Wanderer" is sent on to a loopback port where nothing listens.
