@@ -69,11 +69,11 @@ INSTANTIATE_TEST_SUITE_P(Pages, HttpsClose, testing::ValuesIn(kClosing),
 // Installed, the one TLS module lives in the library folder, not beside the program: the program
 // must find it there on the first https hop. The shipped program's site is fixed when it is
 // built, so its test twin, the same program but for its host, stands in its place and reads the
-// TLS site's plain server, which redirects to https. The
-// program trusts the system's store alone, which does not know the test's authority: the
-// certificate's refusal shows that the module was loaded and the handshake ran, where a
-// program without its module says that it cannot speak https. The loader's log of the run
-// names every library it loaded, OpenSSL's among them, and none is Qt's.
+// TLS site's plain server, which redirects to https. The program trusts the system's store
+// alone, which does not know the test's authority: the certificate's refusal shows that the
+// module was loaded and the handshake ran, where a program without its module says that it
+// cannot speak https. The loader's log of the run names every library it loaded, OpenSSL's
+// among them, and none is Qt's.
 TEST(InstalledHttps, TheInstalledProgramFollowsARedirectToHttps) {
     QTemporaryDir prefix;
     ASSERT_TRUE(prefix.isValid());
